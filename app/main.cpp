@@ -1,0 +1,30 @@
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "rupina/effects/effects.hpp"
+#include "rupina/platform/qt_clock.hpp"
+#include "rupina/platform/qt_mci.hpp"
+#include "rupina/platform/qt_url_launcher.hpp"
+#include "rupina/window/game_session.hpp"
+#include "rupina/window/pictures.hpp"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rupina"));
+    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.rupina.Rupina"));
+    // A restart puts a new window up after the old one is gone; the game ends
+    // only when the player closes the window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    rupina::platform::QtClock clock;
+    rupina::platform::QtMci mci;
+    rupina::platform::QtUrlLauncher browser;
+    rupina::window::Services services{clock, mci, browser, rupina::core::clockSeededUniform};
+    const rupina::window::PictureLibrary pictures;
+
+    rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);
+    session.onClosed = [] { QCoreApplication::quit(); };
+    session.start();
+    return QApplication::exec();
+}

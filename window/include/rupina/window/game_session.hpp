@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "rupina/window/game_window.hpp"
+
+namespace rupina::window {
+
+// A game's life is its window's life: this keeps the one window, starts a
+// game by building a window from the design table, and restarts by unloading
+// it and building a fresh one, so nothing carries across.
+class GameSession {
+public:
+    // `attach` is called on every new window before its load step, to hang
+    // the timed effects on it.
+    GameSession(const PictureLibrary& pictures, Services& services,
+                std::function<void(GameWindow&)> attach = {});
+    ~GameSession();
+
+    // Builds the first window, loads it and shows it centred.
+    void start();
+    // Unloads the current window, then builds, loads and shows a new one.
+    void restart();
+
+    GameWindow* window() { return window_.get(); }
+    // How many windows have been built: each is one game.
+    int gamesStarted() const { return gamesStarted_; }
+
+    // Called when the player closes the window.
+    std::function<void()> onClosed;
+
+private:
+    std::unique_ptr<GameWindow> build();
+    void retire(std::unique_ptr<GameWindow> window);
+
+    const PictureLibrary& pictures_;
+    Services& services_;
+    std::function<void(GameWindow&)> attach_;
+    std::unique_ptr<GameWindow> window_;
+    int gamesStarted_ = 0;
+};
+
+}  // namespace rupina::window

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "rupina/window/caption_button.hpp"
+#include "rupina/window/form.hpp"
+#include "rupina/window/services.hpp"
+
+namespace rupina::window {
+
+// The game's one window. It draws the form's images and labels itself, from
+// the bottom of the stack to the top, so positions keep their twips; the two
+// buttons and the hidden scratch box are real widgets above them.
+class GameWindow final : public QWidget {
+    Q_OBJECT
+public:
+    GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent = nullptr);
+    ~GameWindow() override;
+
+    Form& form() { return *form_; }
+    Services& services() { return services_; }
+    const Form& form() const { return *form_; }
+
+    // Starts a game: music, the music chain, a starting board.
+    void load();
+    // Ends one: both sounds closed. Runs once, whichever way the window goes.
+    void unload();
+
+    // The click handler of the koma array.
+    void komaClick(int index);
+    // The buttons' click handlers.
+    void command1Click();
+    void command2Click();
+
+    CaptionButton& command1() { return *command1_; }
+    CaptionButton& command2() { return *command2_; }
+    QLineEdit& tem() { return *tem_; }
+
+    // Set by whoever assembles a game: what a solved board sets off, what the
+    // restart button asks for, and what closing the window means.
+    std::function<void()> onSolved;
+    std::function<void()> onRestart;
+    std::function<void()> onClosed;
+
+    // The window's client area in pixels at its design size.
+    static QSize designClientSize();
+    // Pixels of the client area that a rectangle in twips touches.
+    static QRect pixelRect(const TwipRect& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void drawImage(QPainter& painter, const Control& image);
+    void drawLabel(QPainter& painter, const Control& label);
+    const QPixmap& scaled(const QImage& image, QSize size, qreal ratio);
+
+    Services& services_;
+    std::unique_ptr<Form> form_;
+    CaptionButton* command2_ = nullptr;  // owned by this widget, as Qt children
+    CaptionButton* command1_ = nullptr;
+    QLineEdit* tem_ = nullptr;
+    const Control* pressed_ = nullptr;
+    bool unloaded_ = false;
+    bool focusGiven_ = false;
+    // Pictures scaled to the size they are drawn at, so a paint never scales.
+    std::map<std::tuple<qint64, int, int>, QPixmap> scaledCache_;
+    std::map<const ControlDesign*, QFont> fonts_;
+    const QFont& fontOf(const Control& label);
+};
+
+}  // namespace rupina::window

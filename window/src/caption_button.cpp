@@ -1,0 +1,55 @@
+#include "rupina/window/caption_button.hpp"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
+
+namespace rupina::window {
+
+namespace {
+constexpr int kMargin = 3;  // px between the caption and the button's edge
+}
+
+CaptionButton::CaptionButton(const QString& caption, QWidget* parent) : QPushButton(parent) {
+    setText(caption);
+    setAccessibleName(caption.simplified());
+}
+
+QStringList CaptionButton::captionLines() const {
+    QTextLayout layout(text(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal lineWidth = std::max(1, width() - 2 * kMargin);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        const QString part = text().mid(line.textStart(), line.textLength()).trimmed();
+        if (!part.isEmpty()) lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void CaptionButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QStringList lines = captionLines();
+    const QFontMetrics metrics(font());
+    const int lineHeight = metrics.height();
+    int y = (height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    if (isDown()) y += 1;
+    painter.setPen(palette().color(QPalette::ButtonText));
+    for (const QString& line : lines) {
+        painter.drawText(QRect(0, y, width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                         line);
+        y += lineHeight;
+    }
+}
+
+}  // namespace rupina::window

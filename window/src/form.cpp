@@ -1,0 +1,171 @@
+#include "rupina/window/form.hpp"
+
+#include <QFontMetricsF>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+#include "rupina/window/fonts.hpp"
+
+namespace rupina::window {
+
+int lineHeightTwips(const FontDesign& font) {
+    return fontFor(font).pixelSize() * kTwipsPerPixel;
+}
+
+int textWidthTwips(const FontDesign& font, const QString& text) {
+    const QFontMetricsF metrics(fontFor(font));
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text) * kTwipsPerPixel));
+}
+
+Control::Control(Form& form, const ControlDesign& design)
+    : form_(&form),
+      design_(&design),
+      rect_(design.rect),
+      visible_(design.visible),
+      text_(QString::fromUtf8(design.text.data(), static_cast<qsizetype>(design.text.size()))),
+      foreColor_(design.foreColor),
+      border_(design.border) {
+    if (design.kind == ControlKind::image && design.name == "koma") slot_ = core::koma(design.index);
+    if (design.kind == ControlKind::image && design.name == "seikai")
+        slot_ = core::seikai(design.index);
+}
+
+core::PictureRef Control::picture() const {
+    return slot_ ? form_->board().picture(*slot_) : ownPicture_;
+}
+
+void Control::changed(const TwipRect& before) {
+    form_->invalidate(before);
+    if (!(before == rect_)) form_->invalidate(rect_);
+}
+
+void Control::setLeft(int left) {
+    if (left == rect_.left) return;
+    const TwipRect before = rect_;
+    rect_.left = left;
+    if (visible_) changed(before);
+}
+
+void Control::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    changed(rect_);
+}
+
+void Control::setText(const QString& text) {
+    if (text == text_) return;
+    const TwipRect before = rect_;
+    text_ = text;
+    if (design_->autoSize) {
+        rect_.width = textWidthTwips(design_->font, text_);
+        rect_.height = lineHeightTwips(design_->font);
+    }
+    if (visible_) changed(before);
+}
+
+void Control::setForeColor(BgrColor colour) {
+    if (colour == foreColor_) return;
+    foreColor_ = colour;
+    if (visible_) changed(rect_);
+}
+
+void Control::setBorder(bool border) {
+    if (border == border_) return;
+    border_ = border;
+    if (visible_) changed(rect_);
+}
+
+Form::Form(const PictureLibrary& pictures, platform::Clock& clock)
+    : backColor_(kFormDesign.backColor), scaleWidth_(kFormDesign.clientWidth) {
+    const auto designs = controlDesigns();
+    controls_.reserve(designs.size());
+    for (const ControlDesign& design : designs) {
+        if (design.kind == ControlKind::timer) {
+            timers_.emplace_back(design.name, std::make_unique<platform::Timer>(
+                                                  clock, design.interval, design.visible));
+        }
+        Control control(*this, design);
+        if (design.kind == ControlKind::image) {
+            // The answers, the final piece and the finished picture are the
+            // shared pictures themselves; the cells start with look-alike
+            // copies, which the starting layout replaces.
+            const bool cell = control.slot_ && control.slot_->array == core::Slot::Array::koma &&
+                              design.index < core::kCells;
+            core::PictureRef picture =
+                cell ? pictures.separateCopy(design.picture) : pictures.get(design.picture);
+            if (control.slot_)
+                board_.setPicture(*control.slot_, std::move(picture));
+            else
+                control.ownPicture_ = std::move(picture);
+        }
+        controls_.push_back(std::move(control));
+    }
+}
+
+Control* Form::find(std::string_view name, int index) {
+    for (Control& c : controls_)
+        if (c.name() == name && c.index() == index) return &c;
+    return nullptr;
+}
+
+const Control* Form::find(std::string_view name, int index) const {
+    return const_cast<Form*>(this)->find(name, index);
+}
+
+Control& Form::control(std::string_view name, int index) {
+    Control* c = find(name, index);
+    if (!c) {
+        std::fprintf(stderr, "rupina: the form has no control %.*s(%d)\n",
+                     static_cast<int>(name.size()), name.data(), index);
+        std::abort();
+    }
+    return *c;
+}
+
+platform::Timer& Form::timer(std::string_view name) {
+    for (auto& [timerName, timer] : timers_)
+        if (timerName == name) return *timer;
+    std::fprintf(stderr, "rupina: the form has no timer %.*s\n", static_cast<int>(name.size()),
+                 name.data());
+    std::abort();
+}
+
+Control* Form::imageForSlot(core::Slot slot) {
+    return find(slot.array == core::Slot::Array::koma ? "koma" : "seikai", slot.index);
+}
+
+void Form::copyPicture(core::Slot from, core::Slot to) {
+    if (!board_.copyPicture(from, to)) return;
+    if (Control* image = imageForSlot(to); image && image->visible()) invalidate(image->rect());
+}
+
+void Form::cellsChanged(std::span<const int> cells) {
+    for (const int cell : cells)
+        if (Control* image = imageForSlot(core::koma(cell))) invalidate(image->rect());
+}
+
+void Form::setBackColor(BgrColor colour) {
+    if (colour == backColor_) return;
+    backColor_ = colour;
+    invalidate({0, 0, std::max(scaleWidth_, kFormDesign.clientWidth) * 4,
+                kFormDesign.clientHeight * 4});
+}
+
+Control* Form::controlAt(TwipPoint point) {
+    for (Control& c : controls_) {
+        const bool windowless = c.kind() == ControlKind::image || c.kind() == ControlKind::label;
+        if (windowless && c.visible() && c.rect().contains(point)) return &c;
+    }
+    return nullptr;
+}
+
+void Form::disableTimers() {
+    for (auto& entry : timers_) entry.second->setEnabled(false);
+}
+
+void Form::invalidate(const TwipRect& rect) const {
+    if (onInvalidate) onInvalidate(rect);
+}
+
+}  // namespace rupina::window

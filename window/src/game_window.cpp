@@ -1,0 +1,240 @@
+#include "rupina/window/game_window.hpp"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+#include "rupina/core/layouts.hpp"
+#include "rupina/core/slide.hpp"
+#include "rupina/window/fonts.hpp"
+
+namespace rupina::window {
+
+namespace {
+
+QColor toQColor(BgrColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+int px(int twips) { return static_cast<int>(std::lround(twips / double(kTwipsPerPixel))); }
+
+// Where an image is drawn: its edges rounded to whole pixels, so that cells
+// that share an edge in twips share it on screen.
+QRect drawnRect(const TwipRect& r) {
+    return QRect(QPoint(px(r.left), px(r.top)), QPoint(px(r.right()) - 1, px(r.bottom()) - 1));
+}
+
+QRectF exactRect(const TwipRect& r) {
+    const double k = kTwipsPerPixel;
+    return QRectF(r.left / k, r.top / k, r.width / k, r.height / k);
+}
+
+const ControlDesign& designOf(std::string_view name) {
+    for (const ControlDesign& d : controlDesigns())
+        if (d.name == name) return d;
+    std::abort();
+}
+
+QString qstr(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QSize GameWindow::designClientSize() {
+    return {px(kFormDesign.clientWidth), px(kFormDesign.clientHeight)};
+}
+
+QRect GameWindow::pixelRect(const TwipRect& r) {
+    const double k = kTwipsPerPixel;
+    const int left = static_cast<int>(std::floor(r.left / k)) - 1;
+    const int top = static_cast<int>(std::floor(r.top / k)) - 1;
+    const int right = static_cast<int>(std::ceil(r.right() / k)) + 1;
+    const int bottom = static_cast<int>(std::ceil(r.bottom() / k)) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), form_(std::make_unique<Form>(pictures, services.clock)) {
+    setWindowTitle(qstr(kFormDesign.caption));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
+    // Every paint fills the background itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(designClientSize());
+    form_->onInvalidate = [this](const TwipRect& r) { update(pixelRect(r)); };
+
+    auto makeButton = [this](const ControlDesign& d) {
+        auto* button = new CaptionButton(qstr(d.text), this);
+        button->setObjectName(qstr(d.name));
+        button->setGeometry(drawnRect(d.rect));
+        button->setFont(fontFor(d.font));
+        if (d.colouredFace) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::Button, toQColor(d.faceColor));
+            button->setPalette(palette);
+        }
+        return button;
+    };
+    command2_ = makeButton(designOf("Command2"));
+    const ControlDesign& temDesign = designOf("Tem");
+    tem_ = new QLineEdit(this);
+    tem_->setObjectName(QStringLiteral("Tem"));
+    tem_->setGeometry(drawnRect(temDesign.rect));
+    tem_->setFont(fontFor(temDesign.font));
+    tem_->setVisible(temDesign.visible);
+    tem_->setFocusPolicy(Qt::NoFocus);
+    command1_ = makeButton(designOf("Command1"));
+    // The tab key moves between the two buttons, the author's page first.
+    setTabOrder(command1_, command2_);
+    connect(command1_, &QPushButton::clicked, this, &GameWindow::command1Click);
+    connect(command2_, &QPushButton::clicked, this, &GameWindow::command2Click);
+}
+
+GameWindow::~GameWindow() { unload(); }
+
+void GameWindow::load() {
+    services_.mci.sendMci(R"(play "game.mp3")");
+    form_->timer("M1").setEnabled(true);
+    core::applyStartLayout(form_->board(), core::RandomIndex(core::kLayoutCount, services_.random));
+    static constexpr int kAllCells[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    form_->cellsChanged(kAllCells);
+}
+
+void GameWindow::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    services_.mci.sendMci(R"(close "game.mp3")");
+    services_.mci.sendMci(R"(close "seikou.mp3")");
+}
+
+void GameWindow::komaClick(int index) {
+    // The cell number goes through the scratch box on its way in, as the
+    // form has always done it.
+    tem_->setText(QString::number(index));
+    const int cell = static_cast<int>(std::lround(tem_->text().toDouble()));
+    const std::vector<int> changed = core::onCellClicked(form_->board(), cell);
+    form_->cellsChanged(changed);
+    if (core::CompletionCheck(form_->board()) && onSolved) onSolved();
+}
+
+void GameWindow::command1Click() { services_.browser.open(platform::homePageUrl()); }
+
+void GameWindow::command2Click() {
+    if (onRestart) onRestart();
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPointF p = event->position() * kTwipsPerPixel;
+    pressed_ = form_->controlAt({static_cast<int>(p.x()), static_cast<int>(p.y())});
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPointF p = event->position() * kTwipsPerPixel;
+    const Control* target = form_->controlAt({static_cast<int>(p.x()), static_cast<int>(p.y())});
+    const Control* pressed = std::exchange(pressed_, nullptr);
+    // A click is a press and a release on the same control.
+    if (target && target == pressed && target->name() == "koma") komaClick(target->index());
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    form_->setScaleWidth(width() * kTwipsPerPixel);
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!focusGiven_) {
+        focusGiven_ = true;
+        command1_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+    unload();
+    form_->disableTimers();
+    event->accept();
+    if (onClosed) onClosed();
+}
+
+void GameWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, toQColor(form_->backColor()));
+    const auto controls = form_->controls();
+    // Bottom of the stack first: the design table lists the topmost first.
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        const Control& c = *it;
+        if (!c.visible() || !pixelRect(c.rect()).intersects(exposed)) continue;
+        if (c.kind() == ControlKind::image) drawImage(painter, c);
+        if (c.kind() == ControlKind::label) drawLabel(painter, c);
+    }
+}
+
+const QPixmap& GameWindow::scaled(const QImage& image, QSize size, qreal ratio) {
+    const QSize device = size * ratio;
+    const auto key = std::make_tuple(image.cacheKey(), device.width(), device.height());
+    auto found = scaledCache_.find(key);
+    if (found == scaledCache_.end()) {
+        QPixmap pixmap = QPixmap::fromImage(
+            image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        found = scaledCache_.emplace(key, std::move(pixmap)).first;
+    }
+    return found->second;
+}
+
+void GameWindow::drawImage(QPainter& painter, const Control& image) {
+    const QRect target = drawnRect(image.rect());
+    if (target.isEmpty()) return;
+    if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture()))
+        painter.drawPixmap(target.topLeft(), scaled(picture->image(), target.size(), devicePixelRatioF()));
+    if (image.border()) {
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(target.adjusted(0, 0, -1, -1));
+    }
+}
+
+const QFont& GameWindow::fontOf(const Control& label) {
+    auto found = fonts_.find(&label.design());
+    if (found == fonts_.end()) found = fonts_.emplace(&label.design(), fontFor(label.design().font)).first;
+    return found->second;
+}
+
+void GameWindow::drawLabel(QPainter& painter, const Control& label) {
+    const QFont& font = fontOf(label);
+    const QRectF area = exactRect(label.rect());
+    const qreal lineHeight = font.pixelSize();
+    painter.setFont(font);
+    painter.setPen(toQColor(label.foreColor()));
+    const auto align = label.design().alignment == Alignment::centre ? Qt::AlignHCenter : Qt::AlignLeft;
+
+    // Fixed-size labels wrap inside their width; lines stand one em apart,
+    // as the form's heights were laid out.
+    QStringList lines;
+    if (label.design().autoSize) {
+        lines << label.text();
+    } else {
+        QTextLayout layout(label.text(), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            lines << label.text().mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    qreal y = area.top();
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(area.left(), y, area.width(), lineHeight),
+                         align | Qt::AlignVCenter | Qt::TextDontClip, line);
+        y += lineHeight;
+    }
+}
+
+}  // namespace rupina::window

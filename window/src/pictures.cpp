@@ -1,0 +1,68 @@
+#include "rupina/window/pictures.hpp"
+
+#include <QImageReader>
+#include <cstdio>
+
+namespace rupina::window {
+
+namespace {
+const char* const kTilePaths[15] = {
+    ":/pictures/tile00.jpg", ":/pictures/tile01.jpg", ":/pictures/tile02.jpg",
+    ":/pictures/tile03.jpg", ":/pictures/tile04.jpg", ":/pictures/tile05.jpg",
+    ":/pictures/tile06.jpg", ":/pictures/tile07.jpg", ":/pictures/tile08.jpg",
+    ":/pictures/tile09.jpg", ":/pictures/tile10.jpg", ":/pictures/tile11.jpg",
+    ":/pictures/tile12.jpg", ":/pictures/tile13.jpg", ":/pictures/tile14.jpg",
+};
+}  // namespace
+
+const char* resourcePath(PictureId id) {
+    const int n = static_cast<int>(id);
+    const int tile0 = static_cast<int>(PictureId::tile0);
+    if (n >= tile0 && n < tile0 + 15) return kTilePaths[n - tile0];
+    switch (id) {
+        case PictureId::finalPiece: return ":/pictures/final.jpg";
+        case PictureId::finished: return ":/pictures/finished.jpg";
+        case PictureId::fireworkA: return ":/pictures/hanabi0.gif";
+        case PictureId::fireworkB: return ":/pictures/hanabi1.gif";
+        case PictureId::fireworkC: return ":/pictures/hanabi2.gif";
+        case PictureId::dropLarge: return ":/pictures/kao.gif";
+        case PictureId::dropSmall: return ":/pictures/kao2.gif";
+        default: return nullptr;
+    }
+}
+
+PictureLibrary::PictureLibrary() {
+    for (std::size_t i = 1; i < pictures_.size(); ++i) {
+        const char* path = resourcePath(static_cast<PictureId>(i));
+        if (!path) continue;
+        QImageReader reader(QString::fromLatin1(path));
+        QImage image = reader.read();
+        if (image.isNull()) {
+            std::fprintf(stderr, "rupina: picture %s could not be read: %s\n", path,
+                         qPrintable(reader.errorString()));
+            continue;
+        }
+        // Premultiplied ARGB is what the raster painter draws fastest, and
+        // the GIFs' transparent colour survives it.
+        pictures_[i] = std::make_shared<const QtPicture>(
+            image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
+core::PictureRef PictureLibrary::get(PictureId id) const {
+    const auto i = static_cast<std::size_t>(id);
+    return i < pictures_.size() ? pictures_[i] : core::PictureRef{};
+}
+
+core::PictureRef PictureLibrary::separateCopy(PictureId id) const {
+    const auto original = std::static_pointer_cast<const QtPicture>(get(id));
+    if (!original) return {};
+    return std::make_shared<const QtPicture>(original->image());  // pixels shared, identity not
+}
+
+QImage PictureLibrary::icon() const {
+    QImageReader reader(QStringLiteral(":/pictures/rupina.ico"));
+    return reader.read();
+}
+
+}  // namespace rupina::window
