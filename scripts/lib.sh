@@ -17,7 +17,7 @@ RUPINA_RUN_PACKAGES=(
 RUPINA_TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
-  desktop-file-utils appstream
+  desktop-file-utils appstream icoutils
 )
 
 # Installs whatever of the named Debian packages is missing. Quiet and quick
