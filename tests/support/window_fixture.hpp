@@ -1,0 +1,57 @@
+#pragma once
+
+// A game window on a virtual clock with recorders for sound and browser, and
+// a random source a test can steer.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <memory>
+
+#include "fixture_pictures.hpp"
+#include "rupina/platform/virtual_clock.hpp"
+#include "rupina/window/game_session.hpp"
+#include "solver.hpp"
+
+namespace rupina::testing {
+
+// The uniform draw that makes RandomIndex(n) give k.
+inline double drawFor(int k, int n) { return (k + 0.5) / n; }
+
+struct GameFixture {
+    platform::VirtualClock clock;
+    platform::RecordingMci mci;
+    platform::RecordingUrlLauncher browser;
+    double nextDraw = 0.0;
+    window::Services services{clock, mci, browser, [this] { return nextDraw; }};
+    // Decoded once for the whole test run, as the game does once per run.
+    static const window::PictureLibrary& pictures() {
+        static const window::PictureLibrary library;
+        return library;
+    }
+    std::unique_ptr<window::GameSession> session;
+    int solvedCount = 0;
+
+    explicit GameFixture(int layout = 0,
+                         std::function<void(window::GameWindow&)> attach = {}) {
+        nextDraw = drawFor(layout, 3);
+        session = std::make_unique<window::GameSession>(
+            pictures(), services, [this, attach](window::GameWindow& w) {
+                w.onSolved = [this] { ++solvedCount; };
+                if (attach) attach(w);
+            });
+        session->start();
+    }
+
+    window::GameWindow& window() { return *session->window(); }
+    window::Form& form() { return window().form(); }
+
+    void restart(int layout) {
+        nextDraw = drawFor(layout, 3);
+        session->restart();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Tiles tiles() { return tilesOf(form().board()); }
+};
+
+}  // namespace rupina::testing

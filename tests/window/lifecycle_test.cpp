@@ -1,0 +1,121 @@
+// A game's life: the load step, the unload step, restart and the author's
+// button.
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QApplication>
+#include <QTest>
+
+#include "rupina/platform/url_launcher.hpp"
+#include "window_fixture.hpp"
+
+namespace rupina::window {
+namespace {
+
+using testing::GameFixture;
+using Sent = std::vector<std::string>;
+
+TEST(Lifecycle, LoadStartsTheMusicAndItsChainAndLaysAChosenLayout) {
+    for (int layout = 0; layout < 3; ++layout) {
+        GameFixture game(layout);
+        EXPECT_EQ(game.mci.sent, (Sent{R"(play "game.mp3")"}));
+        EXPECT_TRUE(game.form().timer("M1").enabled());
+        // The board is the chosen layout, read back from the pictures.
+        Form& form = game.form();
+        for (int cell = 0; cell < 16; ++cell) {
+            const int tile = core::kStartLayouts[layout][cell];
+            const core::Slot source = tile < 0 ? core::koma(16) : core::seikai(tile);
+            EXPECT_EQ(form.board().picture(core::koma(cell)), form.board().picture(source));
+        }
+    }
+}
+
+TEST(Lifecycle, RestartUnloadsThenLoadsAFreshFormInItsDesignState) {
+    GameFixture game(0);
+    // Play a little and change what a celebration would change.
+    game.window().komaClick(11);
+    game.form().setBackColor(0);
+    game.form().control("hanabi", 0).setVisible(true);
+    game.form().control("Tai", 0).setText(QStringLiteral("x"));
+    game.form().control("koma", 3).setBorder(false);
+    game.form().timer("T").setEnabled(false);
+    game.clock.advance(5000);
+    game.mci.sent.clear();
+
+    game.restart(2);
+
+    EXPECT_EQ(game.mci.sent,
+              (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")", R"(play "game.mp3")"}));
+    EXPECT_EQ(game.session->gamesStarted(), 2);
+    Form& form = game.form();
+    EXPECT_EQ(form.backColor(), 0x00FFFF00u);
+    EXPECT_FALSE(form.control("hanabi", 0).visible());
+    EXPECT_EQ(form.control("Tai", 0).text(), QString::fromUtf8("ルピナを完成させてください"));
+    EXPECT_EQ(form.control("Tai", 0).rect(), (TwipRect{1110, 270, 7035, 525}));
+    EXPECT_TRUE(form.control("koma", 3).border());
+    EXPECT_TRUE(form.timer("T").enabled());
+    EXPECT_TRUE(game.form().board().isEmpty(7));  // layout 2
+    // Only the new window's timers are armed: T and M1.
+    EXPECT_EQ(game.clock.armedCount(), 2u);
+}
+
+TEST(Lifecycle, TwoQuickRestartsCloseAndReopenTheMusicEachTime) {
+    GameFixture game(0);
+    game.mci.sent.clear();
+    game.session->restart();
+    game.session->restart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const Sent once{R"(close "game.mp3")", R"(close "seikou.mp3")", R"(play "game.mp3")"};
+    Sent twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(game.mci.sent, twice);
+    EXPECT_EQ(game.clock.armedCount(), 2u);
+}
+
+TEST(Lifecycle, RestartButtonRestarts) {
+    GameFixture game(0);
+    GameWindow* first = &game.window();
+    QTest::mouseClick(&first->command2(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(game.session->gamesStarted(), 2);
+    EXPECT_NE(&game.window(), first);
+}
+
+TEST(Lifecycle, ClosingTheWindowClosesBothSoundsOnceAndReportsIt) {
+    GameFixture game(0);
+    bool closed = false;
+    game.session->onClosed = [&] { closed = true; };
+    game.mci.sent.clear();
+    game.window().close();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(game.mci.sent, (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")"}));
+    EXPECT_EQ(game.clock.armedCount(), 0u);
+    game.session.reset();  // destroying the closed window sends nothing more
+    EXPECT_EQ(game.mci.sent.size(), 2u);
+}
+
+TEST(Lifecycle, TheAuthorsButtonOpensTheHomePageAndTouchesNothingElse) {
+    GameFixture game(0);
+    const auto before = game.tiles();
+    const bool clockRunning = game.form().timer("T").enabled();
+    QTest::mouseClick(&game.window().command1(), Qt::LeftButton);
+    EXPECT_EQ(game.browser.opened, (std::vector<std::string>{std::string(platform::homePageUrl())}));
+    EXPECT_EQ(game.tiles(), before);
+    EXPECT_EQ(game.form().timer("T").enabled(), clockRunning);
+    EXPECT_EQ(game.mci.sent.size(), 1u);
+}
+
+TEST(Lifecycle, TheAuthorsButtonHoldsTheFocusAndTabMovesToTheOther) {
+    GameFixture game(0);
+    game.window().activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(game.window().command1().hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(game.window().command2().hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(game.window().command1().hasFocus());
+}
+
+}  // namespace
+}  // namespace rupina::window

@@ -1,0 +1,103 @@
+// What the player sees when the window opens, read from a rendered grab.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+
+#include "window_fixture.hpp"
+
+namespace rupina::window {
+namespace {
+
+using testing::GameFixture;
+
+QPoint centreOf(const TwipRect& r) {
+    return QPoint((r.left + r.width / 2) / kTwipsPerPixel, (r.top + r.height / 2) / kTwipsPerPixel);
+}
+
+bool isCyan(QColor c) { return c.red() < 30 && c.green() > 225 && c.blue() > 225; }
+
+int countPixels(const QImage& image, const TwipRect& area, auto&& test) {
+    const QRect r = GameWindow::pixelRect(area).intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Mean difference per channel between what was drawn inside an image's
+// border and the picture scaled to the same place.
+double differenceFromPicture(const QImage& shot, const TwipRect& area, const core::PictureRef& ref) {
+    const auto picture = std::static_pointer_cast<const QtPicture>(ref);
+    if (!picture) return 255.0;
+    const QRect drawn = QRect(QPoint(area.left / kTwipsPerPixel, area.top / kTwipsPerPixel),
+                              QPoint(area.right() / kTwipsPerPixel - 1, area.bottom() / kTwipsPerPixel - 1));
+    const QRect inside = drawn.adjusted(2, 2, -2, -2);
+    const QImage expected = picture->image().scaled(drawn.size(), Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation);
+    double sum = 0;
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor a = shot.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x - drawn.left(), y - drawn.top());
+            sum += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+            n += 3;
+        }
+    return n ? sum / n : 255.0;
+}
+
+TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
+    GameFixture game(0);  // empty cell 10
+    const QImage shot = game.window().grab().toImage();
+    ASSERT_EQ(shot.size() / shot.devicePixelRatio(), QSize(793, 541));
+
+    EXPECT_TRUE(isCyan(shot.pixelColor(3, 3)));
+    EXPECT_TRUE(isCyan(shot.pixelColor(780, 530)));
+    // The empty cell and the empty bottom-right preview cell show the background.
+    EXPECT_TRUE(isCyan(shot.pixelColor(centreOf(komaRect(10)))));
+    EXPECT_TRUE(isCyan(shot.pixelColor(centreOf(seikaiRect(15)))));
+    // Every other cell and preview cell shows its own picture.
+    const core::Board& board = game.form().board();
+    for (int cell = 0; cell < 16; ++cell) {
+        if (cell != 10) {
+            EXPECT_LT(differenceFromPicture(shot, komaRect(cell), board.picture(core::koma(cell))), 12.0)
+                << "cell " << cell;
+        }
+        if (cell != 15) {
+            EXPECT_LT(differenceFromPicture(shot, seikaiRect(cell), board.picture(core::seikai(cell))),
+                      16.0)
+                << "preview " << cell;
+        }
+    }
+    // The cells' single-line borders: black on the shared edge of cells 0 and 1.
+    const int edgeX = komaRect(1).left / kTwipsPerPixel;
+    EXPECT_EQ(shot.pixelColor(edgeX, centreOf(komaRect(0)).y()), QColor(Qt::black));
+
+    // The title in yellow, the clock in blue, the caption under the preview.
+    auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 90; };
+    auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+    EXPECT_GT(countPixels(shot, game.form().control("Tai", 0).rect(), yellow), 400);
+    EXPECT_GT(countPixels(shot, game.form().control("Tai", 1).rect(), yellow), 60);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(countPixels(shot, game.form().control("Time", i).rect(), blue), 20) << i;
+    // Nothing of the celebration yet.
+    EXPECT_EQ(countPixels(shot, game.form().control("Mes").rect(), yellow), 0);
+}
+
+TEST(Render, AMoveRepaintsOnlyTheCellsItChanged) {
+    GameFixture game(0);
+    std::vector<TwipRect> repainted;
+    auto previous = game.form().onInvalidate;
+    game.form().onInvalidate = [&](const TwipRect& r) {
+        repainted.push_back(r);
+        previous(r);
+    };
+    game.window().komaClick(8);  // 10 ← 9 ← 8
+    EXPECT_EQ(repainted, (std::vector<TwipRect>{komaRect(10), komaRect(9), komaRect(8)}));
+}
+
+}  // namespace
+}  // namespace rupina::window
