@@ -143,6 +143,25 @@ TEST(Design, JapaneseFacesResolveToInstalledFontsThatHaveTheGlyphs) {
     }
 }
 
+TEST(Design, MissingWindowsFacesGetStandInsOfTheSameCharacter) {
+    struct FaceCase {
+        const char* face;
+        const char* standIn;  // when the Windows face itself is not installed
+    };
+    const FaceCase cases[] = {
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"HG創英角ｺﾞｼｯｸUB", "Noto Sans CJK JP"},
+        {"HG創英角ﾎﾟｯﾌﾟ体", "RocknRoll One"},
+    };
+    for (const FaceCase& c : cases) {
+        const QFont font = fontFor({c.face, 26.25, false});
+        const QString resolved = QFontInfo(font).family();
+        if (resolved == QString::fromUtf8(c.face)) continue;  // the real face is installed
+        EXPECT_EQ(resolved, QString::fromUtf8(c.standIn)) << c.face;
+        EXPECT_EQ(font.pixelSize(), 35);
+    }
+}
+
 TEST(Design, TheAnswersAreSharedPicturesAndTheDesignCellsAreNot) {
     GameFixture game;
     const core::Board& board = game.form().board();

@@ -53,6 +53,9 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
     GameFixture game(0);  // empty cell 10
     const QImage shot = game.window().grab().toImage();
     ASSERT_EQ(shot.size() / shot.devicePixelRatio(), QSize(793, 541));
+    // For a person to look at: RUPINA_GRAB_DIR=/some/dir keeps the grab.
+    if (const QString dir = qEnvironmentVariable("RUPINA_GRAB_DIR"); !dir.isEmpty())
+        shot.save(dir + QStringLiteral("/opening.png"));
 
     EXPECT_TRUE(isCyan(shot.pixelColor(3, 3)));
     EXPECT_TRUE(isCyan(shot.pixelColor(780, 530)));
