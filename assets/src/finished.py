@@ -11,60 +11,67 @@ from common import (POP_FONT, SANS_FONT, bottle, bottle_defs, flatten, fmt, rend
 W, H = 353, 500
 
 
+def wing(x, y, s, tip, back, fill, edge, feathers=9):
+    """A raised wing from the shoulder (x, y): the leading edge curves up to
+    the tip, the trailing edge comes back in scalloped feather tips."""
+    tx, ty = x + tip[0] * s, y + tip[1] * s
+    bx, by = x + back[0] * s, y + back[1] * s
+    pts = []
+    for k in range(feathers + 1):
+        t = k / feathers
+        # Along the trailing edge from the tip back to the body.
+        px = tx + (bx - tx) * t + math.sin(t * math.pi) * 16 * s
+        py = ty + (by - ty) * t + math.sin(t * math.pi) * 10 * s
+        pts.append((px, py))
+    d = (f"M {fmt(x)} {fmt(y)} C {fmt(x + (tip[0] * 0.2 - 10) * s)} {fmt(y + tip[1] * 0.55 * s)} "
+         f"{fmt(tx - 24 * s)} {fmt(ty - 4 * s)} {fmt(tx)} {fmt(ty)} ")
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        # One feather tip: a small outward bulge between two points.
+        mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+        dx, dy = x1 - x0, y1 - y0
+        d += f"Q {fmt(mx + dy * 0.45)} {fmt(my - dx * 0.45)} {fmt(x1)} {fmt(y1)} "
+    d += "Z"
+    lines = "".join(
+        f'<path d="M {fmt(x + (px - x) * 0.35)} {fmt(y + (py - y) * 0.35)} L {fmt(px)} {fmt(py)}" '
+        f'stroke="{edge}" stroke-width="{fmt(0.7 * s)}" stroke-opacity="0.8"/>'
+        for px, py in pts[1:-1])
+    covert = (f'<path d="M {fmt(x)} {fmt(y)} Q {fmt(x + tip[0] * 0.25 * s)} {fmt(y + tip[1] * 0.45 * s)} '
+              f'{fmt(x + tip[0] * 0.5 * s)} {fmt(y + tip[1] * 0.55 * s)} Q {fmt(x + back[0] * 0.6 * s)} '
+              f'{fmt(y + tip[1] * 0.2 * s)} {fmt(bx)} {fmt(by)} Z" fill="#ffffff" fill-opacity="0.7"/>')
+    return (f'<path d="{d}" fill="{fill}" stroke="{edge}" stroke-width="{fmt(0.9 * s)}" '
+            f'stroke-linejoin="round"/>' + lines + covert)
+
+
 def swan(x, y, s):
-    """A white swan flying to the left, wings raised."""
-    feathers_back = []
-    feathers_front = []
-    # Far wing (behind the body), raised up and back.
-    for k in range(7):
-        t = k / 6
-        fx = x + (10 + 34 * t) * s
-        fy = y - (22 + 52 * t) * s
-        feathers_back.append(
-            f'<path d="M {fmt(x + 8 * s)} {fmt(y - 4 * s)} Q {fmt(fx - 14 * s)} {fmt(fy + 10 * s)} '
-            f'{fmt(fx)} {fmt(fy)} Q {fmt(fx + 8 * s)} {fmt(fy + 18 * s)} {fmt(x + 24 * s)} {fmt(y)} Z" '
-            f'fill="#dfe8f4" stroke="#a9b9cf" stroke-width="{fmt(0.6 * s)}"/>')
-    # Near wing, raised higher and swept back.
-    for k in range(9):
-        t = k / 8
-        fx = x + (-6 + 64 * t) * s
-        fy = y - (40 + 50 * t - 30 * t * t) * s
-        feathers_front.append(
-            f'<path d="M {fmt(x + 2 * s)} {fmt(y + 2 * s)} Q {fmt(fx - 16 * s)} {fmt(fy + 8 * s)} '
-            f'{fmt(fx)} {fmt(fy)} Q {fmt(fx + 10 * s)} {fmt(fy + 22 * s)} {fmt(x + 30 * s)} {fmt(y + 4 * s)} Z" '
-            f'fill="#ffffff" stroke="#b7c6da" stroke-width="{fmt(0.6 * s)}"/>')
+    """A white swan flying to the left, wings raised, neck stretched out."""
+    far = wing(x + 6 * s, y - 4 * s, s, (26, -70), (46, -2), "#dbe5f2", "#9fb2cc", 8)
+    near = wing(x + 2 * s, y - 2 * s, s, (58, -92), (52, 2), "#ffffff", "#a9bbd3", 10)
     body = (
-        # Body
-        f'<path d="M {fmt(x - 18 * s)} {fmt(y + 2 * s)} C {fmt(x - 6 * s)} {fmt(y - 10 * s)} '
-        f'{fmt(x + 40 * s)} {fmt(y - 10 * s)} {fmt(x + 62 * s)} {fmt(y + 2 * s)} '
-        f'C {fmt(x + 70 * s)} {fmt(y + 6 * s)} {fmt(x + 70 * s)} {fmt(y + 10 * s)} {fmt(x + 60 * s)} {fmt(y + 12 * s)} '
-        f'C {fmt(x + 30 * s)} {fmt(y + 22 * s)} {fmt(x - 4 * s)} {fmt(y + 18 * s)} {fmt(x - 18 * s)} {fmt(y + 8 * s)} Z" '
-        f'fill="#ffffff" stroke="#b7c6da" stroke-width="{fmt(0.8 * s)}"/>'
-        # Tail feathers
-        f'<path d="M {fmt(x + 60 * s)} {fmt(y + 3 * s)} L {fmt(x + 76 * s)} {fmt(y + 1 * s)} '
-        f'L {fmt(x + 64 * s)} {fmt(y + 10 * s)} Z" fill="#f3f6fb" stroke="#b7c6da" stroke-width="{fmt(0.6 * s)}"/>'
-        # Feet tucked back
-        f'<path d="M {fmt(x + 48 * s)} {fmt(y + 14 * s)} L {fmt(x + 70 * s)} {fmt(y + 16 * s)}" '
-        f'stroke="#30333a" stroke-width="{fmt(2 * s)}" stroke-linecap="round"/>'
-        # Long neck stretched forward
-        f'<path d="M {fmt(x - 14 * s)} {fmt(y + 0 * s)} C {fmt(x - 34 * s)} {fmt(y - 4 * s)} '
-        f'{fmt(x - 50 * s)} {fmt(y - 6 * s)} {fmt(x - 64 * s)} {fmt(y - 8 * s)}" stroke="#ffffff" '
-        f'stroke-width="{fmt(7 * s)}" stroke-linecap="round" fill="none"/>'
-        f'<path d="M {fmt(x - 14 * s)} {fmt(y + 4 * s)} C {fmt(x - 34 * s)} {fmt(y)} '
-        f'{fmt(x - 50 * s)} {fmt(y - 3 * s)} {fmt(x - 62 * s)} {fmt(y - 5 * s)}" stroke="#c9d5e6" '
-        f'stroke-width="{fmt(1.2 * s)}" fill="none"/>'
-        # Head, beak and eye
-        f'<ellipse cx="{fmt(x - 68 * s)}" cy="{fmt(y - 9 * s)}" rx="{fmt(7 * s)}" ry="{fmt(5 * s)}" fill="#ffffff"/>'
-        f'<path d="M {fmt(x - 72 * s)} {fmt(y - 12 * s)} L {fmt(x - 86 * s)} {fmt(y - 8 * s)} '
-        f'L {fmt(x - 73 * s)} {fmt(y - 6 * s)} Z" fill="#ffd200" stroke="#d08a00" stroke-width="{fmt(0.5 * s)}"/>'
-        f'<path d="M {fmt(x - 70 * s)} {fmt(y - 12.5 * s)} L {fmt(x - 76 * s)} {fmt(y - 11 * s)} '
-        f'L {fmt(x - 73 * s)} {fmt(y - 7 * s)} Z" fill="#222"/>'
-        f'<circle cx="{fmt(x - 68.5 * s)}" cy="{fmt(y - 10.5 * s)}" r="{fmt(1.1 * s)}" fill="#111"/>'
+        f'<path d="M {fmt(x - 22 * s)} {fmt(y + 2 * s)} C {fmt(x - 8 * s)} {fmt(y - 12 * s)} '
+        f'{fmt(x + 44 * s)} {fmt(y - 10 * s)} {fmt(x + 70 * s)} {fmt(y)} '
+        f'L {fmt(x + 84 * s)} {fmt(y - 2 * s)} L {fmt(x + 74 * s)} {fmt(y + 7 * s)} '
+        f'C {fmt(x + 40 * s)} {fmt(y + 20 * s)} {fmt(x)} {fmt(y + 18 * s)} {fmt(x - 22 * s)} {fmt(y + 8 * s)} Z" '
+        f'fill="#ffffff" stroke="#a9bbd3" stroke-width="{fmt(0.9 * s)}"/>'
+        f'<path d="M {fmt(x - 12 * s)} {fmt(y + 11 * s)} C {fmt(x + 16 * s)} {fmt(y + 19 * s)} '
+        f'{fmt(x + 44 * s)} {fmt(y + 16 * s)} {fmt(x + 70 * s)} {fmt(y + 6 * s)}" stroke="#c9d6e8" '
+        f'stroke-width="{fmt(3 * s)}" fill="none" stroke-linecap="round"/>'
+        f'<path d="M {fmt(x + 56 * s)} {fmt(y + 12 * s)} L {fmt(x + 80 * s)} {fmt(y + 12 * s)}" '
+        f'stroke="#2d2f36" stroke-width="{fmt(2.2 * s)}" stroke-linecap="round"/>'
+        # Neck: one smooth tapered shape.
+        f'<path d="M {fmt(x - 14 * s)} {fmt(y - 4 * s)} C {fmt(x - 36 * s)} {fmt(y - 8 * s)} '
+        f'{fmt(x - 52 * s)} {fmt(y - 12 * s)} {fmt(x - 66 * s)} {fmt(y - 13 * s)} '
+        f'L {fmt(x - 66 * s)} {fmt(y - 7 * s)} C {fmt(x - 50 * s)} {fmt(y - 5 * s)} '
+        f'{fmt(x - 34 * s)} {fmt(y + 2 * s)} {fmt(x - 16 * s)} {fmt(y + 8 * s)} Z" fill="#ffffff" '
+        f'stroke="#a9bbd3" stroke-width="{fmt(0.8 * s)}"/>'
+        f'<ellipse cx="{fmt(x - 68 * s)}" cy="{fmt(y - 10 * s)}" rx="{fmt(7.5 * s)}" ry="{fmt(5 * s)}" '
+        f'fill="#ffffff" stroke="#a9bbd3" stroke-width="{fmt(0.6 * s)}"/>'
+        f'<path d="M {fmt(x - 73 * s)} {fmt(y - 13 * s)} L {fmt(x - 88 * s)} {fmt(y - 9 * s)} '
+        f'L {fmt(x - 74 * s)} {fmt(y - 6 * s)} Z" fill="#ffcf1a" stroke="#c98400" stroke-width="{fmt(0.5 * s)}"/>'
+        f'<path d="M {fmt(x - 71 * s)} {fmt(y - 13.5 * s)} L {fmt(x - 77 * s)} {fmt(y - 12 * s)} '
+        f'L {fmt(x - 74 * s)} {fmt(y - 7 * s)} Z" fill="#1d1d22"/>'
+        f'<circle cx="{fmt(x - 69 * s)}" cy="{fmt(y - 11.5 * s)}" r="{fmt(1.1 * s)}" fill="#111"/>'
     )
-    shade = (f'<path d="M {fmt(x - 10 * s)} {fmt(y + 10 * s)} C {fmt(x + 20 * s)} {fmt(y + 18 * s)} '
-             f'{fmt(x + 44 * s)} {fmt(y + 16 * s)} {fmt(x + 60 * s)} {fmt(y + 11 * s)}" stroke="#c7d3e4" '
-             f'stroke-width="{fmt(3 * s)}" fill="none" stroke-linecap="round"/>')
-    return "".join(feathers_back) + body + shade + "".join(feathers_front)
+    return far + body + near
 
 
 def snowy_tree(x, y, s):
@@ -105,7 +112,7 @@ def build_svg() -> str:
   <stop offset="0" stop-color="#5a74a8" stop-opacity="0.45"/>
   <stop offset="1" stop-color="#5a74a8" stop-opacity="0"/>
 </radialGradient>
-<filter id="fblur" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="1.2"/></filter>
+<filter id="fblur" x="-20%" y="-50%" width="140%" height="200%"><feGaussianBlur stdDeviation="2.5"/></filter>
 """
     b = [f'<rect width="{W}" height="{H}" fill="url(#dawn)"/>']
     b.append('<circle cx="250" cy="250" r="120" fill="url(#glow)"/>')
@@ -124,18 +131,19 @@ def build_svg() -> str:
         b.append(snowy_tree(x, 278 + r.uniform(-2, 2), 0.5 + r.uniform(0, 0.2)))
     b.append('<path d="M 0 320 C 80 300 200 312 353 296 L 353 500 L 0 500 Z" fill="url(#snow1)"/>')
     # Soft blue shading in the snow drifts.
-    for k in range(7):
-        y = 340 + k * 24
-        b.append(f'<path d="M {fmt(-20 + r.uniform(0, 40))} {y} Q {fmt(176 + r.uniform(-60, 60))} '
-                 f'{fmt(y - 14)} {fmt(373 - r.uniform(0, 40))} {fmt(y + 6)}" stroke="#b8c9e6" '
-                 f'stroke-opacity="0.55" stroke-width="3" fill="none" filter="url(#fblur)"/>')
+    for k in range(4):
+        y = 350 + k * 36
+        x0 = r.uniform(-40, 120)
+        b.append(f'<path d="M {fmt(x0)} {y} C {fmt(x0 + 60)} {fmt(y - 16)} {fmt(x0 + 140)} {fmt(y - 14)} '
+                 f'{fmt(x0 + 230)} {fmt(y + 4)}" stroke="#b8c9e6" stroke-opacity="0.5" stroke-width="5" '
+                 f'fill="none" stroke-linecap="round" filter="url(#fblur)"/>')
     # The bottle in the snow, with its shadow.
     b.append('<ellipse cx="290" cy="470" rx="46" ry="8" fill="url(#fshadow)"/>')
     b.append(bottle("f", 262, 474, 186))
     b.append('<path d="M 214 476 C 230 462 248 466 262 466 C 278 466 296 462 312 478 Z" fill="#ffffff"/>')
     b.append('<path d="M 220 474 C 240 468 284 468 306 476" stroke="#c8d6ec" stroke-width="1.5" fill="none"/>')
     # The swan.
-    b.append(swan(150, 150, 1.2))
+    b.append(swan(160, 168, 1.15))
     # Falling snow.
     for _ in range(90):
         x, y = r.uniform(0, W), r.uniform(0, H)

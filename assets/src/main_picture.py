@@ -94,27 +94,39 @@ def lupine(x, y, h, hue, r):
         ang = math.radians(-170 + k * 26 + r.uniform(-6, 6))
         lx = x + math.cos(ang) * h * 0.22
         ly = y - h * 0.18 + math.sin(ang) * h * 0.12
-        out.append(f'<path d="M {fmt(x)} {fmt(y - h * 0.18)} Q {fmt((x + lx) / 2)} '
-                   f'{fmt(ly - h * 0.03)} {fmt(lx)} {fmt(ly)}" stroke="#4f9a37" '
-                   f'stroke-width="{fmt(max(1.2, h / 30))}" stroke-linecap="round" fill="none"/>')
-    # The flower spike, from the bottom up.
-    n = max(8, int(h / 6))
+        bx, by = x, y - h * 0.18
+        mx, my = (bx + lx) / 2, (by + ly) / 2
+        nx, ny = -(ly - by), (lx - bx)
+        ln = max(1e-3, math.hypot(nx, ny))
+        wdt = h * 0.022
+        nx, ny = nx / ln * wdt, ny / ln * wdt
+        out.append(f'<path d="M {fmt(bx)} {fmt(by)} Q {fmt(mx + nx)} {fmt(my + ny)} {fmt(lx)} {fmt(ly)} '
+                   f'Q {fmt(mx - nx)} {fmt(my - ny)} {fmt(bx)} {fmt(by)} Z" fill="#4f9a37" '
+                   f'stroke="#2f6f25" stroke-width="0.5"/>')
+    # The flower spike: whorls of small pea flowers, each a pale-eyed banner
+    # petal over a darker keel, smaller toward the pointed bud at the top.
+    n = max(9, int(h / 5))
     top = y - h
-    start = y - h * 0.45
+    start = y - h * 0.42
     for i in range(n):
         t = i / (n - 1)
         py = start + (top - start) * t
         px = x + lean * (0.3 + 0.7 * (1 - (py - top) / (y - top)))
-        wdt = h * 0.075 * (1.0 - 0.75 * t)
-        col = cols[1] if t < 0.55 else cols[2] if t > 0.85 else cols[1]
-        for side in (-1, 1):
-            fx = px + side * wdt * r.uniform(0.6, 1.0)
-            out.append(f'<ellipse cx="{fmt(fx)}" cy="{fmt(py)}" rx="{fmt(wdt * 0.75)}" '
-                       f'ry="{fmt(wdt * 0.55)}" fill="{col}" stroke="{cols[0]}" '
-                       f'stroke-width="0.5"/>')
-        if t < 0.9:
-            out.append(f'<ellipse cx="{fmt(px)}" cy="{fmt(py - wdt * 0.3)}" rx="{fmt(wdt * 0.45)}" '
-                       f'ry="{fmt(wdt * 0.38)}" fill="{cols[2]}" fill-opacity="0.9"/>')
+        size = h * 0.05 * (1.0 - 0.7 * t)
+        spread = size * 1.15
+        for side in ((-1, 1) if i % 2 == 0 else (-1.1, 0, 1.1)):
+            fx = px + side * spread * r.uniform(0.8, 1.0)
+            fy = py + abs(side) * size * 0.25
+            if t > 0.85:
+                out.append(f'<ellipse cx="{fmt(fx)}" cy="{fmt(fy)}" rx="{fmt(size * 0.5)}" '
+                           f'ry="{fmt(size * 0.7)}" fill="{cols[1]}" fill-opacity="0.9"/>')
+                continue
+            out.append(f'<ellipse cx="{fmt(fx)}" cy="{fmt(fy + size * 0.35)}" rx="{fmt(size * 0.55)}" '
+                       f'ry="{fmt(size * 0.4)}" fill="{cols[0]}"/>')
+            out.append(f'<ellipse cx="{fmt(fx)}" cy="{fmt(fy - size * 0.15)}" rx="{fmt(size * 0.62)}" '
+                       f'ry="{fmt(size * 0.55)}" fill="{cols[1]}"/>')
+            out.append(f'<ellipse cx="{fmt(fx)}" cy="{fmt(fy - size * 0.22)}" rx="{fmt(size * 0.22)}" '
+                       f'ry="{fmt(size * 0.22)}" fill="{cols[2]}"/>')
     return "".join(out)
 
 
