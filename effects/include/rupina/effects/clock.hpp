@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "rupina/window/form.hpp"
+
+namespace rupina::effects {
+
+// A clock label's value: the decimal number its text starts with, 0 when it
+// starts with no digit (the full-width "０" the labels are designed with).
+std::int64_t labelValue(const QString& text);
+
+// One tick of T: a second more on Time(2), carried into the minutes on
+// Time(0) at sixty. The count lives only in the label texts.
+void clockTick(window::Form& form);
+
+}  // namespace rupina::effects

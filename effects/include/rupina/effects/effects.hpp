@@ -1,0 +1,13 @@
+#pragma once
+
+#include "rupina/window/game_window.hpp"
+
+namespace rupina::effects {
+
+// Hangs every timed effect on a freshly built window before its load step:
+// T drives the clock, M1 to M3 the music loop, HnaT1, Hnat2 and Hnat3 the
+// fireworks, MesT the scrolling message, and a solved board the celebration.
+// The handlers hold nothing but the window; all state stays in its controls.
+void attachEffects(window::GameWindow& window);
+
+}  // namespace rupina::effects

@@ -1,0 +1,27 @@
+#include "rupina/effects/marquee.hpp"
+
+namespace rupina::effects {
+
+void mesTick(window::Form& form) {
+    window::Control& mes = form.control("Mes");
+    window::Control& kao = form.control("kao");
+    window::Control& kao2 = form.control("Kao2");
+    // Where the message and the drop that follows it are wholly off the left
+    // edge. Widths are read afresh each tick.
+    const int offLeft = form.scaleLeft() - mes.width() - kao.width();
+    if (mes.left() > offLeft) {
+        mes.setLeft(mes.left() - kMarqueeStep);
+        kao.setLeft(mes.left() + mes.width());
+        kao2.setLeft(mes.left() - kao2.width());
+    }
+    // Checked again after the move, so a step that lands exactly on the edge
+    // wraps at once. The scale width follows the window, so a resized window
+    // sets where the message comes back in.
+    if (mes.left() <= offLeft) {
+        mes.setLeft(form.scaleWidth() - kao2.width());
+        kao.setLeft(mes.left() + mes.width());
+        // Kao2 stays behind for a tick; the next move puts it back in front.
+    }
+}
+
+}  // namespace rupina::effects

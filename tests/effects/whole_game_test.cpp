@@ -1,0 +1,86 @@
+// One game from load to celebration to restart, on virtual time, through the
+// same session the game itself runs.
+
+#include <gtest/gtest.h>
+
+#include "effects_fixture.hpp"
+#include "rupina/window/game_session.hpp"
+
+namespace rupina::testing {
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Every windowless control and every timer as the design table has them,
+// save M1, which the load step has started.
+void expectDesignState(window::Form& form) {
+    EXPECT_EQ(form.backColor(), window::kFormDesign.backColor);
+    for (const window::Control& c : form.controls()) {
+        const window::ControlDesign& d = c.design();
+        const std::string what = std::string(d.name) + "(" + std::to_string(d.index) + ")";
+        if (d.kind == window::ControlKind::timer) {
+            platform::Timer& timer = form.timer(d.name);
+            EXPECT_EQ(timer.enabled(), d.visible || d.name == "M1") << what;
+            EXPECT_EQ(timer.interval(), d.interval) << what;
+            continue;
+        }
+        if (d.kind != window::ControlKind::image && d.kind != window::ControlKind::label) continue;
+        EXPECT_EQ(c.rect(), d.rect) << what;
+        EXPECT_EQ(c.visible(), d.visible) << what;
+        EXPECT_EQ(c.border(), d.border) << what;
+        EXPECT_EQ(c.foreColor(), d.foreColor) << what;
+        EXPECT_EQ(c.text().toStdString(), std::string(d.text)) << what;
+    }
+}
+
+TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
+    World world;
+    world.chance.script = {drawFor(2, 3)};
+    window::GameSession session(testPictures(), world.services, effects::attachEffects);
+    session.start();
+    window::GameWindow* first = session.window();
+    ASSERT_NE(first, nullptr);
+    expectDesignState(first->form());
+
+    world.clock.advance(83'000);
+    const auto clicks = solve(tilesOf(first->form().board()));
+    ASSERT_TRUE(clicks.has_value());
+    world.chance.script = {drawFor(5, 7)};
+    for (const int cell : *clicks) first->komaClick(cell);
+
+    window::Form& won = first->form();
+    EXPECT_EQ(won.control("Tai", 0).text(), q("ホームページもよろしく→"));
+    EXPECT_EQ(won.backColor(), 0x000000u);
+    world.chance.fallback = drawFor(1, 3);
+    const int mesBefore = won.control("Mes").left();
+    world.clock.advance(60'000);
+    EXPECT_EQ(won.control("Time", 0).text(), q("1"));
+    EXPECT_EQ(won.control("Time", 2).text(), q("23"));
+    EXPECT_NE(won.control("Mes").left(), mesBefore);
+    // Fireworks on 1100 ms waits have each flipped dozens of times by now.
+    for (const char* t : {"HnaT1", "Hnat2", "Hnat3"}) EXPECT_EQ(won.timer(t).interval(), 1100);
+
+    world.mci.sent.clear();
+    world.chance.script = {drawFor(0, 3)};
+    session.restart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window::GameWindow* second = session.window();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(session.gamesStarted(), 2);
+    EXPECT_EQ(world.commands(),
+              (std::vector<std::string>{R"(close "game.mp3")", R"(close "seikou.mp3")",
+                                        R"(play "game.mp3")"}));
+    expectDesignState(second->form());
+
+    // Only the new window's clock counts now, from zero.
+    world.clock.advance(1'000);
+    EXPECT_EQ(second->form().control("Time", 0).text(), q("０"));
+    EXPECT_EQ(second->form().control("Time", 2).text(), q("1"));
+    EXPECT_EQ(world.clock.armedCount(), 2u);  // T and M1
+}
+
+}  // namespace
+}  // namespace rupina::testing
