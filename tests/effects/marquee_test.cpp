@@ -131,6 +131,7 @@ TEST(Marquee, RepaintsOnlyTheMovingControls) {
 
     const Lefts before = leftsOf(game);
     game.ticks(1);
+    game.form().onInvalidate = previous;
     const Lefts after = leftsOf(game);
     auto moved = [&game](const char* name, int left) {
         window::TwipRect r = game.control(name).rect();

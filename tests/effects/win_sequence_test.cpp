@@ -85,6 +85,10 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
     game.world.chance.script = {drawFor(3, 7)};
     game.window->komaClick(clicks->back());
     journal.note();
+    // The journal goes before the window does, and the window's unload still
+    // sends its sounds.
+    game.world.mci.onSend = nullptr;
+    game.form().onInvalidate = repaint;
 
     std::vector<std::string> expected{
         "seikai(16)=shown",
