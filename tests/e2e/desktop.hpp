@@ -1,0 +1,46 @@
+#pragma once
+
+// The desktop as the test's hands and eyes: xdotool finds windows and moves
+// the pointer, the X server itself carries the close request, and Qt's screen
+// grab takes the pictures.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace rupina::e2e {
+
+using WindowId = unsigned long;
+
+// Runs xdotool with the arguments and returns what it printed, or nothing
+// when it failed or took longer than `timeoutMs`.
+std::optional<QString> xdotool(const QStringList& arguments, int timeoutMs = 10'000);
+
+// The visible top-level windows of process `pid` whose title contains `name`.
+std::vector<WindowId> findWindows(qint64 pid, const QString& name);
+
+// Waits until process `pid` shows a window titled `name` that is not one of
+// `except`, and returns it.
+std::optional<WindowId> waitForWindow(qint64 pid, const QString& name, int timeoutMs,
+                                      const std::vector<WindowId>& except = {});
+
+// A left-button press and release at each point, in window coordinates, one
+// after another in a single xdotool run.
+bool clickAt(WindowId window, const std::vector<QPoint>& points);
+
+QString windowTitle(WindowId window);
+bool resizeWindow(WindowId window, int width, int height);
+bool moveWindow(WindowId window, int x, int y);
+// The size of the window's client area as the X server has it.
+std::optional<QSize> windowSize(WindowId window);
+
+// The window's client area as it stands on the screen.
+QImage grab(WindowId window);
+
+// Asks the window to close the way a window manager's close box does: a
+// WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
+bool requestClose(WindowId window);
+
+}  // namespace rupina::e2e

@@ -1,0 +1,78 @@
+#include "game_run.hpp"
+
+#include <QDir>
+#include <QFile>
+
+namespace rupina::e2e {
+
+QString gameBinary() {
+    return QStringLiteral(RUPINA_GAME_BINARY);
+}
+QString sourcePath(const QString& relative) {
+    return QStringLiteral(RUPINA_SOURCE_DIR "/") + relative;
+}
+
+GameRun::GameRun() : environment(QProcessEnvironment::systemEnvironment()) {
+    for (const char* tune : {"game.mp3", "seikou.mp3"}) {
+        const QString name = QString::fromLatin1(tune);
+        QFile::copy(sourcePath(QStringLiteral("assets/sounds/") + name), dir_.filePath(name));
+    }
+    // The fake browser only writes down the address it was given.
+    environment.insert(QStringLiteral("PATH"), sourcePath(QStringLiteral("tests/tools")) + u':' +
+                                                   environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("RUPINA_BROWSER_LOG"), browserLog());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process_.setWorkingDirectory(dir_.path());
+    process_.setProgram(gameBinary());
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setStandardOutputFile(QProcess::nullDevice());
+}
+
+GameRun::~GameRun() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool GameRun::startAndWait(int timeoutMs) {
+    process_.setProcessEnvironment(environment);
+    if (childSetup) process_.setChildProcessModifier(childSetup);
+    process_.start();
+    return process_.waitForStarted(10'000) && waitForExit(timeoutMs);
+}
+
+bool GameRun::start(int timeoutMs) {
+    process_.setProcessEnvironment(environment);
+    if (childSetup) process_.setChildProcessModifier(childSetup);
+    process_.start();
+    if (!process_.waitForStarted(10'000)) return false;
+    const auto found = waitForWindow(pid(), QStringLiteral("rupina"), timeoutMs);
+    window_ = found.value_or(0);
+    return found.has_value();
+}
+
+bool GameRun::awaitNewWindow(int timeoutMs) {
+    const auto found = waitForWindow(pid(), QStringLiteral("rupina"), timeoutMs, {window_});
+    if (!found) return false;
+    window_ = *found;
+    return true;
+}
+
+bool GameRun::waitForExit(int timeoutMs) {
+    if (process_.state() == QProcess::NotRunning) return true;
+    return process_.waitForFinished(timeoutMs);
+}
+
+QStringList GameRun::stderrLines() {
+    stderr_ += process_.readAllStandardError();
+    return QString::fromUtf8(stderr_).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList GameRun::browserRequests() const {
+    QFile log(browserLog());
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace rupina::e2e

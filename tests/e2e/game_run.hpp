@@ -1,0 +1,70 @@
+#pragma once
+
+// One run of the real game: the rupinahp binary started in a scratch
+// directory of its own (where it looks for game.mp3 and seikou.mp3), with the
+// fake browser first on PATH and its own browser log. The directory, the
+// process and anything it left are gone when the run is.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "desktop.hpp"
+
+namespace rupina::e2e {
+
+class GameRun {
+  public:
+    GameRun();
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    bool valid() const { return dir_.isValid(); }
+    // The game's working directory; holds copies of the two sample tunes
+    // until a test changes them.
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    QString dirPath() const { return dir_.path(); }
+    QString browserLog() const { return dir_.filePath(QStringLiteral("browser.log")); }
+
+    // Changed before start() to set up a hostile environment.
+    QProcessEnvironment environment;
+    // Runs in the child between fork and exec (dropping privileges, say).
+    std::function<void()> childSetup;
+
+    // Starts the game and waits for its window; false when there is none in
+    // `timeoutMs`.
+    bool start(int timeoutMs = 20'000);
+    // Starts the game and waits for it to end by itself.
+    bool startAndWait(int timeoutMs);
+
+    qint64 pid() const { return process_.processId(); }
+    WindowId window() const { return window_; }
+    // After Command2: waits for the fresh window that replaced the old one.
+    bool awaitNewWindow(int timeoutMs);
+
+    bool running() const { return process_.state() == QProcess::Running; }
+    // Waits up to `timeoutMs` for the game to end.
+    bool waitForExit(int timeoutMs);
+    QProcess::ExitStatus exitStatus() const { return process_.exitStatus(); }
+    int exitCode() const { return process_.exitCode(); }
+    // Everything the game wrote on stderr so far, line by line.
+    QStringList stderrLines();
+    // The addresses the fake browser was asked to open.
+    QStringList browserRequests() const;
+
+  private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    WindowId window_ = 0;
+    QByteArray stderr_;
+};
+
+// Where the tests keep what they need from the source tree and the build.
+QString gameBinary();
+QString sourcePath(const QString& relative);
+
+}  // namespace rupina::e2e

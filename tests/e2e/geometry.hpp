@@ -1,0 +1,64 @@
+#pragma once
+
+// Where things stand in the game's window, as a player sees them: the form is
+// laid out in twips, fifteen to a pixel at 96 dpi. The numbers are the form's
+// own, written out here rather than read from the game, so that a window
+// that put something in the wrong place would fail these tests.
+
+#include <QPoint>
+#include <QRect>
+#include <cmath>
+
+namespace rupina::e2e {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+inline int px(int twips) {
+    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
+}
+
+// The pixels a control of the form covers, edges rounded as the window draws them.
+inline QRect pixels(int left, int top, int width, int height) {
+    return QRect(QPoint(px(left), px(top)), QPoint(px(left + width) - 1, px(top + height) - 1));
+}
+
+inline constexpr QSize kClientSize{793, 541};
+
+inline QRect boardCell(int cell) {
+    return pixels(1140 + 1740 * (cell % 4), 1680 + 1170 * (cell / 4), 1755, 1185);
+}
+inline QRect previewCell(int cell) {
+    return pixels(8370 + 705 * (cell % 4), 1860 + 465 * (cell / 4), 705, 465);
+}
+inline QRect finishedPicture() {
+    return pixels(8100, 1680, 3135, 4695);
+}
+inline QRect firework(int index) {
+    static constexpr int lefts[] = {420, 6750, 3750};
+    static constexpr int tops[] = {570, 1260, 60};
+    return pixels(lefts[index], tops[index], 2745, 2745);
+}
+// The band the message and its two water-drop characters scroll along.
+inline QRect messageBand(int clientWidth) {
+    return QRect(0, px(6510), clientWidth, px(1185));
+}
+// Minutes, "分", seconds, "秒".
+inline QRect clockLabels() {
+    return pixels(3420, 990, 4 * 600, 360);
+}
+// The title label's line; it grows to the right with its text, up to the buttons.
+inline QRect titleLine() {
+    return pixels(1110, 270, 9120 - 1110, 525);
+}
+inline QPoint command1() {
+    return pixels(9120, 630, 2085, 495).center();
+}
+inline QPoint command2() {
+    return pixels(9120, 1170, 2085, 495).center();
+}
+// Bare background that nothing covers, before the win or after it.
+inline QRect openBackground() {
+    return pixels(300, 7950, 1500, 120);
+}
+
+}  // namespace rupina::e2e
