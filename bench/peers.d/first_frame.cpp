@@ -10,9 +10,14 @@
 //
 // "Painted" means that at least half of the window's pixels no longer show
 // what the screen showed there before the program started (the X server's
-// own background), seen on the first damage the program does to its window.
-// Without a window manager a top-level window is a child of the root, and
-// the program's own _NET_WM_PID tells its window from any other.
+// own background), looked at on each damage the program does to its window.
+// Events are dated when they come off the socket, before this helper spends
+// any time on them; an event read while the helper was busy is dated when
+// the helper got back, so a time is never earlier than it happened.
+//
+// Without a window manager a top-level window is a child of the root; the
+// first one PROGRAM maps (not an override-redirect popup) is its window,
+// which its _NET_WM_PID confirms once the frame is in.
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -24,8 +29,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "x_window.hpp"
@@ -140,57 +145,69 @@ int run(char** argv) {
     const pid_t child = launch(argv);
     if (child < 0) return 2;
 
-    std::set<xcb_window_t> watched;
+    // Every top-level window from its birth, with where it stands: watched
+    // for damage before it can draw anything, and no question asked of the
+    // server until the frame is in, so that nothing waits on a reply.
+    std::map<xcb_window_t, Geometry> windows;
     xcb_window_t target = XCB_WINDOW_NONE;
-    Geometry where;
     std::optional<double> mapMs;
     std::optional<double> frameMs;
     double cpuMs = 0;
     pollfd fd{xcb_get_file_descriptor(x.get()), POLLIN, 0};
     while (!frameMs && Clock::now() - start < kGiveUpAfter) {
-        xcb_generic_event_t* raw = xcb_poll_for_event(x.get());
-        if (!raw) {
-            if (xcb_connection_has_error(x.get())) break;
-            const int ready = poll(&fd, 1, mapMs ? kLookEveryMs : 100);
-            if (ready == 0 && mapMs && painted(x, target, where, *before)) {
-                frameMs = msSince(start, Clock::now());
-                cpuMs = cpuMsOf(child);
-            }
-            if (ready == 0 && waitpid(child, nullptr, WNOHANG) == child) break;
-            continue;
-        }
-        const XReply<xcb_generic_event_t> event(raw);
-        const Clock::time_point at = Clock::now();
-        const std::uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CREATE_NOTIFY) {
-            const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(raw);
-            if (created->parent != x.root() || watched.count(created->window)) continue;
-            // Watch every new top-level window from its birth, before it can
-            // draw anything.
-            xcb_damage_create(x.get(), xcb_generate_id(x.get()), created->window,
-                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-            xcb_flush(x.get());
-            watched.insert(created->window);
-        } else if (type == XCB_MAP_NOTIFY && !mapMs) {
-            const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(raw);
-            if (mapped->override_redirect) continue;
-            if (pidOfWindow(x, mapped->window) != child) continue;
-            const auto geometry = rupina::bench::geometryOf(x, mapped->window);
-            if (!geometry) continue;
-            target = mapped->window;
-            where = *geometry;
-            mapMs = msSince(start, at);
-        } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY && mapMs) {
-            const auto* damaged = reinterpret_cast<const xcb_damage_notify_event_t*>(raw);
-            if (damaged->drawable == target && painted(x, target, where, *before)) {
+        if (xcb_connection_has_error(x.get())) break;
+        const int ready = poll(&fd, 1, mapMs ? kLookEveryMs : 100);
+        Clock::time_point at = Clock::now();
+        if (ready == 0) {
+            if (mapMs && painted(x, target, windows[target], *before)) {
                 frameMs = msSince(start, at);
                 cpuMs = cpuMsOf(child);
+            }
+            if (waitpid(child, nullptr, WNOHANG) == child) break;
+            continue;
+        }
+        for (xcb_generic_event_t* raw = xcb_poll_for_event(x.get()); raw;
+             raw = frameMs ? nullptr : xcb_poll_for_queued_event(x.get())) {
+            const XReply<xcb_generic_event_t> event(raw);
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(raw);
+                if (created->parent != x.root() || windows.count(created->window)) continue;
+                xcb_damage_create(x.get(), xcb_generate_id(x.get()), created->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                xcb_flush(x.get());
+                windows[created->window] = {created->x, created->y, created->width,
+                                            created->height};
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                const auto* moved = reinterpret_cast<const xcb_configure_notify_event_t*>(raw);
+                if (windows.count(moved->window))
+                    windows[moved->window] = {moved->x, moved->y, moved->width, moved->height};
+            } else if (type == XCB_MAP_NOTIFY && !mapMs) {
+                const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(raw);
+                if (mapped->override_redirect || !windows.count(mapped->window)) continue;
+                target = mapped->window;
+                mapMs = msSince(start, at);
+            } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY && mapMs) {
+                const auto* damaged = reinterpret_cast<const xcb_damage_notify_event_t*>(raw);
+                if (damaged->drawable != target) continue;
+                if (painted(x, target, windows[target], *before)) {
+                    frameMs = msSince(start, at);
+                    cpuMs = cpuMsOf(child);
+                }
+                // Whatever came in while we looked came in no earlier than now.
+                at = Clock::now();
             }
         }
     }
     if (!mapMs || !frameMs) {
         std::fprintf(stderr, "first_frame: %s showed no %s\n", argv[0],
                      mapMs ? "painted frame" : "window");
+        kill(child, SIGTERM);
+        waitFor(child);
+        return 3;
+    }
+    if (pidOfWindow(x, target) != child) {
+        std::fprintf(stderr, "first_frame: window 0x%x is not %s's\n", target, argv[0]);
         kill(child, SIGTERM);
         waitFor(child);
         return 3;
