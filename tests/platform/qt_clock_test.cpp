@@ -2,30 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <functional>
 #include <memory>
+
+#include "event_loop.hpp"
 
 namespace rupina::platform {
 namespace {
 
-// Runs the event loop until `done` holds or a generous deadline passes; the
-// deadline only guards against a hang, no test depends on how fast Qt is.
-bool spinUntil(const std::function<bool()>& done, int deadlineMs = 5000) {
-    const QDeadlineTimer deadline(deadlineMs);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-void spinFor(int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
+using test_support::spinFor;
+using test_support::spinUntil;
 
 TEST(QtClock, AnEnabledTimerTicksFromTheEventLoop) {
     QtClock clock;

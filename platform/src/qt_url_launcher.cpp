@@ -1,0 +1,33 @@
+#include "rupina/platform/qt_url_launcher.hpp"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QString>
+#include <QUrl>
+#include <string>
+
+#include "failure_line.hpp"
+
+namespace rupina::platform {
+
+void QtUrlLauncher::open(std::string_view url) {
+    const QUrl address(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())),
+                       QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    // A web page and nothing else: the desktop would happily run a handler
+    // for file: or any other scheme it knows.
+    if (!address.isValid() || (scheme != u"http" && scheme != u"https") ||
+        address.host().isEmpty()) {
+        writeFailureLine("not a web address: " + std::string(url));
+        return;
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        writeFailureLine("cannot open a browser without a desktop session");
+        return;
+    }
+    // The result is deliberately ignored: no browser means no page, and the
+    // game goes on either way.
+    static_cast<void>(QDesktopServices::openUrl(address));
+}
+
+}  // namespace rupina::platform

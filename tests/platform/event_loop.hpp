@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <functional>
+
+namespace rupina::platform::test_support {
+
+// Runs the event loop until `done` holds or a generous deadline passes; the
+// deadline only guards against a hang, no test depends on how fast Qt is.
+inline bool spinUntil(const std::function<bool()>& done, int deadlineMs = 5000) {
+    const QDeadlineTimer deadline(deadlineMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// Runs the event loop for `ms`, giving late arrivals their chance.
+inline void spinFor(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+}  // namespace rupina::platform::test_support
