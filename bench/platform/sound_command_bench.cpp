@@ -170,6 +170,30 @@ void closeCommand(benchmark::State& state) {
     QDir::setCurrent(previous);
 }
 
+// For comparison: the same first play with the media player on the calling
+// thread, as it would be without the sound thread. This is the cost the
+// sound thread keeps off the game.
+void playerOnTheCallingThread(benchmark::State& state, const char* fileState) {
+    const Stage stage;
+    if (!stage.ok()) {
+        state.SkipWithError("could not prepare the sound files (is sox installed?)");
+        return;
+    }
+    const QString path = stage.where(fileState) + QStringLiteral("/game.mp3");
+    const QuietStderr quiet;
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto player = rupina::platform::openQtSound(path, [](const std::string&) {});
+        player->playFromStart();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+        micros.push_back(took.count() * 1e6);
+        QCoreApplication::processEvents();
+    }
+    reportSpread(state, std::move(micros));
+}
+
 // Making the sound commands' owner at start-up: a thread and a first look at
 // the audio devices.
 void startUp(benchmark::State& state) {
@@ -197,6 +221,14 @@ BENCHMARK_CAPTURE(playCommand, file_absent, "absent")
 BENCHMARK_CAPTURE(playCommand, file_corrupt, "corrupt")
     ->UseManualTime()
     ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(playerOnTheCallingThread, file_present, "present")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(playerOnTheCallingThread, file_corrupt, "corrupt")
+    ->UseManualTime()
+    ->Iterations(30)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(closeCommand)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(startUp)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
