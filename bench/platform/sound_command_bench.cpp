@@ -58,7 +58,7 @@ bool makeNoise(const QString& path) {
 
 // Failures each write one line on stderr; keep them out of the figures' way.
 class QuietStderr {
-  public:
+public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = ::dup(STDERR_FILENO);
@@ -78,7 +78,7 @@ class QuietStderr {
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-  private:
+private:
     int saved_ = -1;
 };
 
@@ -99,7 +99,7 @@ void reportSpread(benchmark::State& state, std::vector<double> micros) {
 // One directory per file state: "present", "absent" and "corrupt" all ask for
 // game.mp3, as the game does.
 class Stage {
-  public:
+public:
     Stage() {
         ok_ = dir_.isValid() && QDir(dir_.path()).mkdir(QStringLiteral("present")) &&
               QDir(dir_.path()).mkdir(QStringLiteral("absent")) &&
@@ -110,7 +110,7 @@ class Stage {
     bool ok() const { return ok_; }
     QString where(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
-  private:
+private:
     QTemporaryDir dir_;
     bool ok_ = false;
 };

@@ -34,20 +34,20 @@ SoundDeck::~SoundDeck() = default;
 
 void SoundDeck::play(const std::string& name, const QString& path) {
     const auto found = sounds_.find(name);
-    if (found != sounds_.end()) {
-        Sound& sound = found->second;
-        if (sound.path == path) {
-            // Already open: from the beginning again, as the music loop
-            // expects when it restarts the tune.
-            sound.player->playFromStart();
-            return;
-        }
-        // The name now means a file in another directory.
-        sounds_.erase(found);
+    if (found != sounds_.end() && found->second.path == path) {
+        // Already open: from the beginning again, as the music loop expects
+        // when it restarts the tune.
+        found->second.player->playFromStart();
+        return;
     }
     if (const auto why = whyNotPlayable(path)) {
+        // A command that fails changes nothing, not even a sound open under
+        // the same name from another directory.
         writeFailureLine("cannot play " + name + ": " + *why);
         return;
+    }
+    if (found != sounds_.end()) {
+        sounds_.erase(found);  // the name now means a file in another directory
     }
     const std::uint64_t serial = nextSerial_++;
     auto player = opener_(path, [this, name, serial](const std::string& why) {

@@ -170,6 +170,14 @@ TEST_F(QtMciRecorded, NamesAreResolvedInTheDirectoryCurrentWhenTheCommandIsSent)
     EXPECT_EQ(send({R"(play "game.mp3")"}),
               (Log{"open game.mp3", "start game.mp3", "release game.mp3", "open other/game.mp3",
                    "start other/game.mp3"}));
+
+    // And where there is no such file, the one playing plays on.
+    ASSERT_TRUE(QDir(scratch.path()).mkdir("empty"));
+    ASSERT_TRUE(QDir::setCurrent(scratch.file("empty")));
+    const StderrCapture err;
+    EXPECT_EQ(send({R"(play "game.mp3")"}).size(), 5U);
+    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+    EXPECT_EQ(err.lines().size(), 1U);
 }
 
 TEST_F(QtMciRecorded, APlayerThatFailsIsReleasedWithOneLineAndCanBeOpenedAgain) {
