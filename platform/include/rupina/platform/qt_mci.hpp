@@ -21,7 +21,10 @@ class SoundDeck;
 // must never freeze for it. So the players live on a thread of their own:
 // sendMci() only reads the command, resolves the name against the current
 // directory and hands both over, returning at once. Commands are carried out
-// in the order they were sent. A failure costs at most one line on stderr.
+// in the order they were sent. A failure costs at most one line on stderr;
+// to keep it so, making one turns off Qt Multimedia's own warnings
+// (qt.multimedia.*) for the whole program, which QT_LOGGING_RULES can turn
+// back on.
 //
 // Needs a running QCoreApplication (or QGuiApplication).
 class QtMci final : public Mci {
