@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QGuiApplication>
+#include <optional>
 
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/qt_clock.hpp"
@@ -7,9 +8,13 @@
 #include "rupina/platform/qt_url_launcher.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
+#include "startup_messages.hpp"
 
 int main(int argc, char* argv[]) {
+    // Without a display Qt cannot start: one line says so, not Qt's several.
+    std::optional<rupina::app::StartupMessages> startup(std::in_place);
     QApplication app(argc, argv);
+    startup.reset();
     QApplication::setApplicationName(QStringLiteral("rupina"));
     QApplication::setApplicationVersion(QStringLiteral("1.00"));
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.rupina.Rupina"));
