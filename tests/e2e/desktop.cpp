@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -59,8 +60,12 @@ bool clickAt(WindowId window, const std::vector<QPoint>& points) {
     QStringList arguments;
     for (const QPoint& p : points)
         arguments << QStringLiteral("mousemove") << QStringLiteral("--window")
-                  << QString::number(window) << QString::number(p.x()) << QString::number(p.y())
-                  << QStringLiteral("click") << QStringLiteral("1");
+                  << QString::number(window) << QString::number(p.x())
+                  << QString::number(p.y())
+                  // xdotool's own "click" waits a tenth of a second after
+                  // each; a press and a release are the same click, sooner.
+                  << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("mouseup")
+                  << QStringLiteral("1");
     return xdotool(arguments, 60'000).has_value();
 }
 
@@ -90,12 +95,22 @@ std::optional<QSize> windowSize(WindowId window) {
     return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
-QImage grab(WindowId window) {
+QImage grab(WindowId window, const QRect& area) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
-    return screen->grabWindow(static_cast<WId>(window))
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    if (area.isNull())
+        return screen->grabWindow(static_cast<WId>(window))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage part =
+        screen
+            ->grabWindow(static_cast<WId>(window), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    QImage whole(area.right() + 1, area.bottom() + 1, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    QPainter(&whole).drawImage(area.topLeft(), part);
+    return whole;
 }
 
 namespace {

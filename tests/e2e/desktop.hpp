@@ -36,8 +36,10 @@ bool moveWindow(WindowId window, int x, int y);
 // The size of the window's client area as the X server has it.
 std::optional<QSize> windowSize(WindowId window);
 
-// The window's client area as it stands on the screen.
-QImage grab(WindowId window);
+// The window's client area as it stands on the screen. With an `area`, only
+// that part is fetched from the X server (a wide window is megabytes a look)
+// and the rest of the image is left black.
+QImage grab(WindowId window, const QRect& area = {});
 
 // Asks the window to close the way a window manager's close box does: a
 // WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.

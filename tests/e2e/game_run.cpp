@@ -35,6 +35,16 @@ GameRun::~GameRun() {
     }
 }
 
+bool GameRun::useCopyOfBinary() {
+    const QString copy = dir_.filePath(QStringLiteral("rupinahp"));
+    if (!QFile::copy(gameBinary(), copy)) return false;
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
+    process_.setProgram(copy);
+    return true;
+}
+
 bool GameRun::startAndWait(int timeoutMs) {
     process_.setProcessEnvironment(environment);
     if (childSetup) process_.setChildProcessModifier(childSetup);

@@ -35,6 +35,10 @@ class GameRun {
     // Runs in the child between fork and exec (dropping privileges, say).
     std::function<void()> childSetup;
 
+    // Runs a copy of the game placed in its own directory, for a game started
+    // as another user who may not reach the build tree.
+    bool useCopyOfBinary();
+
     // Starts the game and waits for its window; false when there is none in
     // `timeoutMs`.
     bool start(int timeoutMs = 20'000);

@@ -13,6 +13,7 @@
 #include "desktop.hpp"
 #include "game_run.hpp"
 #include "geometry.hpp"
+#include "scenario.hpp"
 #include "scene.hpp"
 #include "services.hpp"
 #include "sink_recorder.hpp"
@@ -26,11 +27,6 @@ constexpr double kSilence = 40;
 constexpr double kHeard = 400;
 // Clicks played between two looks at the board.
 constexpr std::size_t kClicksBetweenLooks = 8;
-
-void figure(const std::string& name, double value) {
-    ::testing::Test::RecordProperty(name, std::to_string(value));
-    std::cout << "[figure] " << name << " = " << value << std::endl;
-}
 
 // Waits for the board on the screen to become `expected`.
 bool boardBecomes(WindowId window, const testing::Tiles& expected, std::string& seen) {
@@ -229,6 +225,8 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
 
     // The restart button: a fresh game in a new window, the clock from zero.
     stalls.watch(0);
+    figure("pings_answered_in_the_first_game", stalls.figures().answered);
+    endOfStretch(stalls, "first_game");
     QElapsedTimer restart;
     restart.start();
     figure("restart_click_ms_after_launch", sinceLaunch());
@@ -248,7 +246,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
 
     // Closed the way a window manager closes it: gone at once, and quiet.
     stalls.watch(0);
-    const StallWatch::Figures answers = stalls.figures();
+    endOfStretch(stalls, "fresh_game");
     QElapsedTimer closing;
     closing.start();
     ASSERT_TRUE(requestClose(game.window()));
@@ -260,14 +258,6 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     ASSERT_TRUE(ear.recordUntil(exitedMs + 1000));
     EXPECT_LT(ear.rms(exitedMs + 300, exitedMs + 1000), kSilence);
 
-    figure("pings_answered", answers.answered);
-    figure("longest_stall_ms", double(answers.longest.count()));
-    figure(
-        "longest_stall_began_ms_after_launch",
-        double(std::chrono::duration_cast<std::chrono::milliseconds>(answers.longestAt - launchedAt)
-                   .count()));
-    EXPECT_LT(answers.longest.count(), RUPINA_STALL_LIMIT_MS);
-    EXPECT_EQ(answers.lost, 0);
     std::cout << "[stderr of the game]\n"
               << game.stderrLines().join(u'\n').toStdString() << std::endl;
 }

@@ -12,11 +12,11 @@
 
 namespace rupina::e2e {
 
-BoardShot waitForBoard(WindowId window, int timeoutMs) {
+BoardShot waitForBoard(WindowId window, int timeoutMs, const QRect& area) {
     const QDeadlineTimer deadline(timeoutMs);
     BoardShot shot;
     do {
-        shot.image = grab(window);
+        shot.image = grab(window, area);
         shot.reading = readBoard(shot.image);
         if (shot.reading.tiles) return shot;
         QThread::msleep(20);

@@ -23,7 +23,7 @@ struct BoardShot {
     QImage image;
     BoardReading reading;
 };
-BoardShot waitForBoard(WindowId window, int timeoutMs = 5000);
+BoardShot waitForBoard(WindowId window, int timeoutMs = 5000, const QRect& area = {});
 
 // Which of the three starting layouts the board is, or -1.
 int startLayoutOf(const testing::Tiles& tiles);

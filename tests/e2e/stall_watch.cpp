@@ -110,10 +110,7 @@ void StallWatch::run() {
             const std::lock_guard lock(mutex_);
             if (answered) {
                 ++figures_.answered;
-                if (waited > figures_.longest) {
-                    figures_.longest = waited;
-                    figures_.longestAt = sent;
-                }
+                if (waited > figures_.longest) figures_.longest = waited;
             } else if (!stop_ && target_ == window) {
                 ++figures_.lost;
             }

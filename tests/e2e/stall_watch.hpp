@@ -34,8 +34,6 @@ class StallWatch {
         int answered = 0;
         int lost = 0;  // no answer within the give-up time
         std::chrono::milliseconds longest{0};
-        // When the longest wait began.
-        std::chrono::steady_clock::time_point longestAt{};
     };
     Figures figures() const;
     // Forgets what was measured so far.

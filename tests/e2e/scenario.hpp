@@ -1,0 +1,48 @@
+#pragma once
+
+// One whole game played through in a running GameRun, with every check that
+// shows the game is alive and well whatever its surroundings: the board is
+// read and solved, the celebration starts, both buttons are pressed, the
+// fresh game counts, and the window closes cleanly. Used by the tests that
+// make the surroundings hostile.
+
+#include <QStringList>
+#include <chrono>
+#include <string>
+
+#include "game_run.hpp"
+#include "stall_watch.hpp"
+
+namespace rupina::e2e {
+
+struct PlayedGame {
+    std::chrono::milliseconds longestStall{0};
+    int pingsAnswered = 0;
+    int clicks = 0;
+    QStringList stderrLines;
+};
+
+struct PlayOptions {
+    // Whether the clock's digits can be seen: without any font there is no
+    // text to look at, and the clock is known to count only from the game.
+    bool textDrawn = true;
+};
+
+// Plays `game` (started, window up) from its opening board to its closing.
+// Reports failures through gtest; the figures come back.
+PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options = {});
+
+// Reports the longest stall of one stretch of a test as a figure, checks it
+// against `limitMs` and starts the next stretch afresh.
+std::chrono::milliseconds endOfStretch(StallWatch& stalls, const std::string& name,
+                                       std::int64_t limitMs = RUPINA_STALL_LIMIT_MS);
+
+// Checks what the game wrote on stderr: each line one of its own
+// "rupina: ..." notes or one of the few one-line notes Qt itself gives for a
+// hostile desktop, and not many of them.
+void expectOnlyOneLineNotes(const QStringList& lines);
+
+// Writes a figure into the test's record and onto the output.
+void figure(const std::string& name, double value);
+
+}  // namespace rupina::e2e
