@@ -15,9 +15,13 @@ namespace rupina::window {
 
 namespace {
 
-QColor toQColor(BgrColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+QColor toQColor(BgrColor c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
 
-int px(int twips) { return static_cast<int>(std::lround(twips / double(kTwipsPerPixel))); }
+int px(int twips) {
+    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
+}
 
 // Where an image is drawn: its edges rounded to whole pixels, so that cells
 // that share an edge in twips share it on screen.
@@ -56,7 +60,9 @@ QRect GameWindow::pixelRect(const TwipRect& r) {
 }
 
 GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent)
-    : QWidget(parent), services_(services), form_(std::make_unique<Form>(pictures, services.clock)) {
+    : QWidget(parent),
+      services_(services),
+      form_(std::make_unique<Form>(pictures, services.clock)) {
     setWindowTitle(qstr(kFormDesign.caption));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
     // Every paint fills the background itself.
@@ -91,7 +97,9 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
     connect(command2_, &QPushButton::clicked, this, &GameWindow::command2Click);
 }
 
-GameWindow::~GameWindow() { unload(); }
+GameWindow::~GameWindow() {
+    unload();
+}
 
 void GameWindow::load() {
     services_.mci.sendMci(R"(play "game.mp3")");
@@ -118,7 +126,9 @@ void GameWindow::komaClick(int index) {
     if (core::CompletionCheck(form_->board()) && onSolved) onSolved();
 }
 
-void GameWindow::command1Click() { services_.browser.open(platform::homePageUrl()); }
+void GameWindow::command1Click() {
+    services_.browser.open(platform::homePageUrl());
+}
 
 void GameWindow::command2Click() {
     if (onRestart) onRestart();
@@ -190,7 +200,8 @@ void GameWindow::drawImage(QPainter& painter, const Control& image) {
     const QRect target = drawnRect(image.rect());
     if (target.isEmpty()) return;
     if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture()))
-        painter.drawPixmap(target.topLeft(), scaled(picture->image(), target.size(), devicePixelRatioF()));
+        painter.drawPixmap(target.topLeft(),
+                           scaled(picture->image(), target.size(), devicePixelRatioF()));
     if (image.border()) {
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::NoBrush);
@@ -200,20 +211,18 @@ void GameWindow::drawImage(QPainter& painter, const Control& image) {
 
 const QFont& GameWindow::fontOf(const Control& label) {
     auto found = fonts_.find(&label.design());
-    if (found == fonts_.end()) found = fonts_.emplace(&label.design(), fontFor(label.design().font)).first;
+    if (found == fonts_.end())
+        found = fonts_.emplace(&label.design(), fontFor(label.design().font)).first;
     return found->second;
 }
 
-void GameWindow::drawLabel(QPainter& painter, const Control& label) {
-    const QFont& font = fontOf(label);
+const std::vector<QStaticText>& GameWindow::linesOf(const Control& label, const QFont& font) {
+    LabelLines& cached = labelLines_[&label.design()];
+    if (cached.text == label.text() && cached.width == label.width()) return cached.lines;
+    cached.text = label.text();
+    cached.width = label.width();
+    cached.lines.clear();
     const QRectF area = exactRect(label.rect());
-    const qreal lineHeight = font.pixelSize();
-    painter.setFont(font);
-    painter.setPen(toQColor(label.foreColor()));
-    const auto align = label.design().alignment == Alignment::centre ? Qt::AlignHCenter : Qt::AlignLeft;
-
-    // Fixed-size labels wrap inside their width; lines stand one em apart,
-    // as the form's heights were laid out.
     QStringList lines;
     if (label.design().autoSize) {
         lines << label.text();
@@ -229,10 +238,30 @@ void GameWindow::drawLabel(QPainter& painter, const Control& label) {
         }
         layout.endLayout();
     }
-    qreal y = area.top();
     for (const QString& line : lines) {
-        painter.drawText(QRectF(area.left(), y, area.width(), lineHeight),
-                         align | Qt::AlignVCenter | Qt::TextDontClip, line);
+        QStaticText text(line);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), font);
+        cached.lines.push_back(std::move(text));
+    }
+    return cached.lines;
+}
+
+void GameWindow::drawLabel(QPainter& painter, const Control& label) {
+    const QFont& font = fontOf(label);
+    const QRectF area = exactRect(label.rect());
+    const qreal lineHeight = font.pixelSize();
+    painter.setFont(font);
+    painter.setPen(toQColor(label.foreColor()));
+    const bool centre = label.design().alignment == Alignment::centre;
+    qreal y = area.top();
+    for (const QStaticText& line : linesOf(label, font)) {
+        const qreal width = line.size().width();
+        const qreal x = centre ? area.left() + (area.width() - width) / 2 : area.left();
+        // Centred in its line like the text drawn into a rectangle.
+        const qreal top = y + (lineHeight - line.size().height()) / 2;
+        painter.drawStaticText(QPointF(x, top), line);
         y += lineHeight;
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "rupina/window/caption_button.hpp"
 #include "rupina/window/form.hpp"
@@ -18,7 +20,7 @@ namespace rupina::window {
 // buttons and the hidden scratch box are real widgets above them.
 class GameWindow final : public QWidget {
     Q_OBJECT
-public:
+  public:
     GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent = nullptr);
     ~GameWindow() override;
 
@@ -52,7 +54,7 @@ public:
     // Pixels of the client area that a rectangle in twips touches.
     static QRect pixelRect(const TwipRect& rect);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,7 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
     const QPixmap& scaled(const QImage& image, QSize size, qreal ratio);
@@ -76,6 +78,15 @@ private:
     // Pictures scaled to the size they are drawn at, so a paint never scales.
     std::map<std::tuple<qint64, int, int>, QPixmap> scaledCache_;
     std::map<const ControlDesign*, QFont> fonts_;
+    // Each label's text broken into lines and shaped once, until its text
+    // or width changes: the scrolling message is redrawn on every tick.
+    struct LabelLines {
+        QString text;
+        int width = -1;
+        std::vector<QStaticText> lines;
+    };
+    std::map<const ControlDesign*, LabelLines> labelLines_;
+    const std::vector<QStaticText>& linesOf(const Control& label, const QFont& font);
     const QFont& fontOf(const Control& label);
 };
 
