@@ -13,9 +13,11 @@ RUPINA_RUN_PACKAGES=(
 )
 
 # What the tests add: a display, a sound server with a null sink, tools that
-# click, look and listen, and the checkers for the desktop files.
+# click, look and listen (and the X library the end-to-end test talks to the
+# game's window with, a font that is not Japanese), and the checkers for the
+# desktop files.
 RUPINA_TEST_PACKAGES=(
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
   desktop-file-utils appstream icoutils
 )
