@@ -20,6 +20,7 @@ RUPINA_TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
   desktop-file-utils appstream icoutils
+  libxcb-damage0-dev dbus-daemon
 )
 
 # Installs whatever of the named Debian packages is missing. Quiet and quick
