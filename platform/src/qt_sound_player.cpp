@@ -12,7 +12,7 @@ namespace rupina::platform {
 namespace {
 
 class QtSoundPlayer final : public SoundPlayer {
-public:
+  public:
     QtSoundPlayer(const QString& path, SoundFailure failed)
         : source_(QUrl::fromLocalFile(path)), failed_(std::move(failed)) {}
 
@@ -26,11 +26,11 @@ public:
                player_->playbackState() == QMediaPlayer::PlayingState;
     }
 
-private:
-    // A start that the sound server leaves unheard for a while now and then
-    // is ended by the backend at once, at position 0 of a tune that runs for
-    // minutes; a new player tried again hears it. Three tries, so a file
-    // that truly ends at once cannot loop.
+  private:
+    // Now and then the backend ends a fresh start at once, at position 0 of a
+    // tune that runs for minutes (its duration sometimes not yet known); a new
+    // player tried again plays it. Three tries, so a file that truly ends at
+    // once cannot loop.
     static constexpr int maxFalseEnds = 3;
     static constexpr qint64 endSlackMs = 1000;
 
@@ -41,7 +41,9 @@ private:
         // lap; a new player costs a few milliseconds on the sound thread.
         player_.reset();
         player_ = std::make_unique<QMediaPlayer>();
-        // The output belongs to its player and goes with it.
+        // The output belongs to its player and goes with it. It goes in
+        // before the source: the other way round, the backend locks up
+        // linking the decoder to it.
         player_->setAudioOutput(new QAudioOutput(player_.get()));
         QObject::connect(player_.get(), &QMediaPlayer::errorOccurred,
                          [failed = failed_](QMediaPlayer::Error, const QString& why) {
@@ -54,8 +56,12 @@ private:
     }
 
     void checkEnd(QMediaPlayer::MediaStatus status) {
-        if (status != QMediaPlayer::EndOfMedia || falseEnds_ >= maxFalseEnds ||
-            player_->duration() - player_->position() < endSlackMs) {
+        if (status != QMediaPlayer::EndOfMedia || falseEnds_ >= maxFalseEnds) {
+            return;
+        }
+        // Ended where nothing was heard, or well before its end: not a true end.
+        const qint64 position = player_->position();
+        if (position > 0 && player_->duration() - position < endSlackMs) {
             return;
         }
         ++falseEnds_;

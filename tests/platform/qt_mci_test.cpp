@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,11 @@ public:
         };
     }
 
+    // The next start locks up until unlock(), as the media backend now and
+    // then does while it opens a file.
+    void lockUpNextStart() { lockNext_ = true; }
+    void unlock() { unlocked_.release(); }
+
     Log log() const {
         const std::scoped_lock lock(mutex_);
         return log_;
@@ -69,6 +78,9 @@ private:
         void playFromStart() override {
             recorder_.note("start " + name_);
             started_ = true;
+            if (recorder_.lockNext_.exchange(false)) {
+                recorder_.unlocked_.acquire();
+            }
         }
         bool playing() const override { return started_; }
 
@@ -84,6 +96,8 @@ private:
     }
 
     QString root_;
+    std::atomic<bool> lockNext_ = false;
+    QSemaphore unlocked_;
     mutable std::mutex mutex_;
     Log log_;
     std::map<std::string, SoundFailure> failures_;
@@ -203,6 +217,53 @@ TEST_F(QtMciRecorded, AFailureReportedAfterCloseTouchesNothingElse) {
     mci.waitUntilIdle();
     EXPECT_EQ(mci.playingSounds(), (Log{"seikou.mp3"}));
     EXPECT_TRUE(err.lines().empty());
+}
+
+TEST_F(QtMciRecorded, ASoundThreadThatLocksUpIsReplacedAndNoCommandIsLost) {
+    using namespace std::chrono_literals;
+    QtMci quick{recorder.opener(), 200ms};
+    recorder.lockUpNextStart();
+    const StderrCapture err;
+    quick.sendMci(R"(play "game.mp3")");
+    quick.sendMci(R"(play "seikou.mp3")");
+    // The first thread hangs in the first start; a second one carries out
+    // both commands again.
+    EXPECT_TRUE(test_support::spinUntil([&] { return recorder.log().size() == 6; }));
+    test_support::spinFor(300);  // and no third one
+    EXPECT_EQ(recorder.log(), (Log{"open game.mp3", "start game.mp3", "open game.mp3",
+                                   "start game.mp3", "open seikou.mp3", "start seikou.mp3"}));
+    EXPECT_EQ(quick.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+    EXPECT_EQ(err.lines(),
+              (Log{"rupina: the sound thread stopped answering; a new one takes over"}));
+
+    // Woken again, the old thread closes what it had started and carries out
+    // nothing more: no second success tune, no music playing unheard of.
+    recorder.unlock();
+    EXPECT_TRUE(test_support::spinUntil([&] { return recorder.log().size() == 7; }));
+    test_support::spinFor(200);
+    EXPECT_EQ(recorder.log().size(), 7U);
+    EXPECT_EQ(recorder.log().back(), "release game.mp3");
+    EXPECT_EQ(quick.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+
+    // Later commands go to the new thread.
+    quick.sendMci(R"(close "seikou.mp3")");
+    EXPECT_TRUE(quick.waitUntilIdle());
+    EXPECT_EQ(recorder.log().back(), "release seikou.mp3");
+}
+
+TEST_F(QtMciRecorded, GoingAwayDoesNotWaitForALockedUpThread) {
+    using namespace std::chrono_literals;
+    std::optional<QtMci> stuck;
+    stuck.emplace(recorder.opener(), 1h);  // never replaced in this test
+    recorder.lockUpNextStart();
+    stuck->sendMci(R"(play "game.mp3")");
+    ASSERT_TRUE(test_support::spinUntil([&] { return recorder.log().size() == 2; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    stuck.reset();
+    // The bound only tells a short wait from a hang.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    recorder.unlock();
 }
 
 // A command or a file the game cannot use: nothing is opened, nothing that

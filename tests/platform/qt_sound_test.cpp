@@ -26,7 +26,7 @@ using Names = std::vector<std::string>;
 // (660 Hz), so a listener can tell its beginning from its middle; the
 // success tune is a high A (880 Hz) throughout.
 class QtMciOnQt : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(scratch.valid());
         const std::string game =
@@ -79,7 +79,13 @@ TEST_F(QtMciOnQt, BrokenTunesFailQuietlyAndTheNextCommandWorks) {
             // The broken one stops by itself (fails or ends); the tune plays on.
             EXPECT_TRUE(spinUntil([&] { return mci.playingSounds() == Names{"game.mp3"}; }));
             spinFor(200);  // room for a second complaint, should one come
-            EXPECT_EQ(err.lines().size(), broken.lines);
+            auto lines = err.lines();
+            // With no sound server at all, Qt says so once per program, the
+            // first time a sound is opened: that failure's own one line.
+            const auto noServer =
+                std::erase(lines, "PulseAudioService: pa_context_connect() failed");
+            EXPECT_LE(noServer, 1U);
+            EXPECT_EQ(lines.size(), broken.lines);
         }
         mci.sendMci(R"(close "seikou.mp3")");
         mci.waitUntilIdle();
@@ -93,17 +99,23 @@ TEST_F(QtMciOnQt, BrokenTunesFailQuietlyAndTheNextCommandWorks) {
 
 TEST_F(QtMciOnQt, ManyQuickRestartsEndWithTheTunePlaying) {
     // Two restarts in quick succession, and then some: every close and play
-    // is carried out, in order, and the last play stands.
+    // is carried out, in order, and the last play stands. Opening files this
+    // fast now and then locks the media backend up for good; the sound
+    // thread is then replaced, with its one line, and the tune still plays.
     QtMci mci;
     const StderrCapture err;
     for (int i = 0; i < 20; ++i) {
         mci.sendMci(R"(close "game.mp3")");
         mci.sendMci(R"(play "game.mp3")");
     }
-    EXPECT_EQ(mci.playingSounds(), (Names{"game.mp3"}));
+    EXPECT_TRUE(spinUntil([&] { return mci.playingSounds() == Names{"game.mp3"}; }, 20000));
     spinFor(300);
     EXPECT_EQ(mci.playingSounds(), (Names{"game.mp3"}));
-    EXPECT_TRUE(err.lines().empty());
+    const auto lines = err.lines();
+    EXPECT_LE(lines.size(), 1U);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line, "rupina: the sound thread stopped answering; a new one takes over");
+    }
 }
 
 TEST_F(QtMciOnQt, TheNullSinkHearsPlayAndCloseAsTheGameMeansThem) {
