@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <cstdio>
+#include <utility>
 
 namespace rupina::window {
 
@@ -13,39 +14,74 @@ const char* const kTilePaths[15] = {
     ":/pictures/tile09.jpg", ":/pictures/tile10.jpg", ":/pictures/tile11.jpg",
     ":/pictures/tile12.jpg", ":/pictures/tile13.jpg", ":/pictures/tile14.jpg",
 };
+
+// One embedded picture, decoded; null, with one line on stderr, when it
+// cannot be read.
+QImage decode(const char* path) {
+    QImageReader reader(QString::fromLatin1(path));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        std::fprintf(stderr, "rupina: picture %s could not be read: %s\n", path,
+                     qPrintable(reader.errorString()));
+        return {};
+    }
+    // Premultiplied ARGB is what the raster painter draws fastest, and the
+    // GIFs' transparent colour survives it.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What a fresh form shows: the fifteen answer tiles, on the board and in the
+// preview. Everything else (the final piece, the finished picture, the
+// fireworks and the water drops) waits for the win.
+bool shownAtStart(PictureId id) {
+    const int n = static_cast<int>(id);
+    const int tile0 = static_cast<int>(PictureId::tile0);
+    return n >= tile0 && n < tile0 + 15;
+}
+
 }  // namespace
+
+const QImage& QtPicture::image() const {
+    if (resource_) image_ = decode(std::exchange(resource_, nullptr));
+    return image_;
+}
 
 const char* resourcePath(PictureId id) {
     const int n = static_cast<int>(id);
     const int tile0 = static_cast<int>(PictureId::tile0);
     if (n >= tile0 && n < tile0 + 15) return kTilePaths[n - tile0];
     switch (id) {
-        case PictureId::finalPiece: return ":/pictures/final.jpg";
-        case PictureId::finished: return ":/pictures/finished.jpg";
-        case PictureId::fireworkA: return ":/pictures/hanabi0.gif";
-        case PictureId::fireworkB: return ":/pictures/hanabi1.gif";
-        case PictureId::fireworkC: return ":/pictures/hanabi2.gif";
-        case PictureId::dropLarge: return ":/pictures/kao.gif";
-        case PictureId::dropSmall: return ":/pictures/kao2.gif";
-        default: return nullptr;
+        case PictureId::finalPiece:
+            return ":/pictures/final.jpg";
+        case PictureId::finished:
+            return ":/pictures/finished.jpg";
+        case PictureId::fireworkA:
+            return ":/pictures/hanabi0.gif";
+        case PictureId::fireworkB:
+            return ":/pictures/hanabi1.gif";
+        case PictureId::fireworkC:
+            return ":/pictures/hanabi2.gif";
+        case PictureId::dropLarge:
+            return ":/pictures/kao.gif";
+        case PictureId::dropSmall:
+            return ":/pictures/kao2.gif";
+        default:
+            return nullptr;
     }
 }
 
 PictureLibrary::PictureLibrary() {
     for (std::size_t i = 1; i < pictures_.size(); ++i) {
-        const char* path = resourcePath(static_cast<PictureId>(i));
+        const auto id = static_cast<PictureId>(i);
+        const char* path = resourcePath(id);
         if (!path) continue;
-        QImageReader reader(QString::fromLatin1(path));
-        QImage image = reader.read();
-        if (image.isNull()) {
-            std::fprintf(stderr, "rupina: picture %s could not be read: %s\n", path,
-                         qPrintable(reader.errorString()));
+        if (!shownAtStart(id)) {
+            pictures_[i] = std::make_shared<const QtPicture>(path);
             continue;
         }
-        // Premultiplied ARGB is what the raster painter draws fastest, and
-        // the GIFs' transparent colour survives it.
-        pictures_[i] = std::make_shared<const QtPicture>(
-            image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QImage image = decode(path);
+        if (image.isNull()) continue;
+        pictures_[i] = std::make_shared<const QtPicture>(std::move(image));
     }
 }
 

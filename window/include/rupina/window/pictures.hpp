@@ -13,10 +13,17 @@ namespace rupina::window {
 class QtPicture final : public core::Picture {
 public:
     explicit QtPicture(QImage image) : image_(std::move(image)) {}
-    const QImage& image() const { return image_; }
+    // A picture the form keeps hidden until the win: decoded from the
+    // embedded resource the first time it is drawn, not before the first
+    // frame.
+    explicit QtPicture(const char* resource) : resource_(resource) {}
+
+    // Null when the picture could not be decoded.
+    const QImage& image() const;
 
 private:
-    QImage image_;
+    mutable const char* resource_ = nullptr;  // still to be decoded
+    mutable QImage image_;
 };
 
 // Every picture of the form, decoded once per run from the embedded
