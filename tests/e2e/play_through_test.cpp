@@ -153,6 +153,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     int moves = 0, frames = 0;
     std::optional<int> lastMessage;
     double largestClockChange = 0;
+    int clockLooks = 0;
     TitleReading title;
     QElapsedTimer watching;
     watching.start();
@@ -172,8 +173,13 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
         const auto message = messageLeft(shot);
         if (message && lastMessage && *message < *lastMessage) ++moves;
         lastMessage = message;
-        largestClockChange =
-            std::max(largestClockChange, maskDifference(stopped.seconds, clockInk(shot).seconds));
+        // Firework C blinks behind the clock, and its sparks can pass for the
+        // clock's blue: the clock is read only while it is hidden.
+        if (fireworkShowing(shot, 2) < 0.2 && fireworkShowing(won, 2) < 0.2) {
+            ++clockLooks;
+            largestClockChange = std::max(largestClockChange,
+                                          maskDifference(stopped.seconds, clockInk(shot).seconds));
+        }
         const TitleReading reading = readTitle(shot);
         if (reading.overlap > title.overlap) title = reading;
         QThread::msleep(40);
@@ -187,6 +193,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     }
     EXPECT_GE(moves, frames / 2) << "the message moved left in " << moves << " of " << frames
                                  << " looks";
+    EXPECT_GE(clockLooks, 3) << "too few looks at the clock with firework C out of the way";
     EXPECT_LT(largestClockChange, 0.1) << "the clock went on after the win";
     EXPECT_GE(title.message, 0);
     EXPECT_GT(title.overlap, 0.6) << "the title shows none of the congratulations";
