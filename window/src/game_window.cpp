@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <cmath>
 
 #include "rupina/core/layouts.hpp"
@@ -169,7 +170,26 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     if (onClosed) onClosed();
 }
 
+void GameWindow::prepareNextHiddenPicture() {
+    const auto controls = form_->controls();
+    while (nextToPrepare_ < controls.size()) {
+        const Control& c = controls[nextToPrepare_++];
+        if (c.kind() != ControlKind::image || c.visible()) continue;
+        const auto picture = std::static_pointer_cast<const QtPicture>(c.picture());
+        const QRect target = drawnRect(c.rect());
+        if (!picture || target.isEmpty()) continue;
+        if (!picture->image().isNull()) scaled(picture->image(), target.size(), devicePixelRatioF());
+        QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
+        return;
+    }
+}
+
 void GameWindow::paintEvent(QPaintEvent* event) {
+    if (!preparing_) {
+        // The first frame is on its way: the rest can be got ready after it.
+        preparing_ = true;
+        QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
+    }
     QPainter painter(this);
     const QRect exposed = event->rect();
     painter.fillRect(exposed, toQColor(form_->backColor()));

@@ -66,6 +66,10 @@ class GameWindow final : public QWidget {
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
     const QPixmap& scaled(const QImage& image, QSize size, qreal ratio);
+    // Decodes and scales the next picture that is hidden until the win, one
+    // per turn of the event loop, so that neither the first frame nor the
+    // winning click waits for them.
+    void prepareNextHiddenPicture();
 
     Services& services_;
     std::unique_ptr<Form> form_;
@@ -75,6 +79,8 @@ class GameWindow final : public QWidget {
     const Control* pressed_ = nullptr;
     bool unloaded_ = false;
     bool focusGiven_ = false;
+    bool preparing_ = false;
+    std::size_t nextToPrepare_ = 0;
     // Pictures scaled to the size they are drawn at, so a paint never scales.
     std::map<std::tuple<qint64, int, int>, QPixmap> scaledCache_;
     std::map<const ControlDesign*, QFont> fonts_;
