@@ -102,7 +102,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
         for (; played < upTo; ++played) {
             const int cell = (*clicks)[played];
             points.push_back(cellCentre(cell));
-            board = afterClick(board, cell);
+            board = testing::slideTiles(board, cell);
         }
         ASSERT_TRUE(clickAt(game.window(), points));
         std::string seen;

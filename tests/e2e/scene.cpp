@@ -32,19 +32,6 @@ int startLayoutOf(const testing::Tiles& tiles) {
     return -1;
 }
 
-testing::Tiles afterClick(testing::Tiles tiles, int cell) {
-    const auto empty = static_cast<int>(std::find(tiles.begin(), tiles.end(), -1) - tiles.begin());
-    if (empty == 16 || empty == cell) return tiles;
-    int step = 0;
-    if (empty / 4 == cell / 4) step = cell > empty ? 1 : -1;
-    if (empty % 4 == cell % 4) step = cell > empty ? 4 : -4;
-    if (step == 0) return tiles;
-    for (int at = empty; at != cell; at += step)
-        tiles[static_cast<std::size_t>(at)] = tiles[static_cast<std::size_t>(at + step)];
-    tiles[static_cast<std::size_t>(cell)] = -1;
-    return tiles;
-}
-
 QPoint cellCentre(int cell) {
     return boardCell(cell).center();
 }

@@ -28,10 +28,6 @@ BoardShot waitForBoard(WindowId window, int timeoutMs = 5000, const QRect& area 
 // Which of the three starting layouts the board is, or -1.
 int startLayoutOf(const testing::Tiles& tiles);
 
-// The board after the player clicks `cell`, by the slide rule: tiles between
-// the clicked cell and the empty one in its row or column move one place.
-testing::Tiles afterClick(testing::Tiles tiles, int cell);
-
 // The centre of a board cell, where a click lands.
 QPoint cellCentre(int cell);
 

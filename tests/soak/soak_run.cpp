@@ -28,22 +28,6 @@ using testing::Tiles;
 constexpr std::size_t kKeptViolations = 20;
 constexpr int kClicksBetweenPaints = 25;
 
-// The board after a click, by the rule and nothing else: the tiles between
-// the clicked cell and the empty one in its row or column move one place
-// toward it. Written apart from the game's own slide code on purpose.
-Tiles slid(Tiles tiles, int cell) {
-    const auto empty = static_cast<int>(std::find(tiles.begin(), tiles.end(), -1) - tiles.begin());
-    if (empty == 16 || empty == cell) return tiles;
-    int step = 0;
-    if (empty / 4 == cell / 4) step = cell > empty ? 1 : -1;
-    if (empty % 4 == cell % 4) step = cell > empty ? 4 : -4;
-    if (step == 0) return tiles;
-    for (int at = empty; at != cell; at += step)
-        tiles[static_cast<std::size_t>(at)] = tiles[static_cast<std::size_t>(at + step)];
-    tiles[static_cast<std::size_t>(cell)] = -1;
-    return tiles;
-}
-
 bool solved(const Tiles& tiles) {
     return tiles == testing::solvedTiles();
 }
@@ -159,7 +143,7 @@ struct SoakRun::World {
     void click(int cell) {
         ++figures.clicks;
         const Tiles before = expected;
-        if (!won) expected = slid(expected, cell);
+        if (!won) expected = testing::slideTiles(expected, cell);
         if (expected != before) ++figures.moves;
         window().komaClick(cell);
         if (!won && solved(expected)) {

@@ -5,6 +5,7 @@
 // Weighted A* over Manhattan distance: not the shortest solution, but found
 // in milliseconds for any solvable board.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,23 @@ inline Tiles solvedTiles() {
     for (int i = 0; i < 15; ++i) t[static_cast<std::size_t>(i)] = i;
     t[15] = -1;
     return t;
+}
+
+// The board after a click, by the rule alone: the tiles between the clicked
+// cell and the empty one in its row or column move one place toward it.
+// Written apart from the game's own slide code on purpose, so the tests that
+// follow the game with it are not checking the code against itself.
+inline Tiles slideTiles(Tiles tiles, int cell) {
+    const auto empty = static_cast<int>(std::find(tiles.begin(), tiles.end(), -1) - tiles.begin());
+    if (empty == 16 || empty == cell) return tiles;
+    int step = 0;
+    if (empty / 4 == cell / 4) step = cell > empty ? 1 : -1;
+    if (empty % 4 == cell % 4) step = cell > empty ? 4 : -4;
+    if (step == 0) return tiles;
+    for (int at = empty; at != cell; at += step)
+        tiles[static_cast<std::size_t>(at)] = tiles[static_cast<std::size_t>(at + step)];
+    tiles[static_cast<std::size_t>(cell)] = -1;
+    return tiles;
 }
 
 namespace detail {
