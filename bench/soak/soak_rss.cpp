@@ -17,9 +17,9 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "soak_run.hpp"
 
