@@ -71,7 +71,7 @@ public:
 
 private:
     class Player final : public SoundPlayer {
-      public:
+    public:
         Player(PlayerRecorder& recorder, std::string name)
             : recorder_(recorder), name_(std::move(name)) {}
         ~Player() override { recorder_.note("release " + name_); }
@@ -84,7 +84,7 @@ private:
         }
         bool playing() const override { return started_; }
 
-      private:
+    private:
         PlayerRecorder& recorder_;
         std::string name_;
         bool started_ = false;
@@ -263,7 +263,13 @@ TEST_F(QtMciRecorded, GoingAwayDoesNotWaitForALockedUpThread) {
     stuck.reset();
     // The bound only tells a short wait from a hang.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+
+    // Once free again, the thread left behind still lets its sound go. It
+    // writes to this test's recorder, so the test waits for that before the
+    // recorder goes away.
     recorder.unlock();
+    EXPECT_TRUE(
+        test_support::spinUntil([&] { return recorder.log().back() == "release game.mp3"; }));
 }
 
 // A command or a file the game cannot use: nothing is opened, nothing that
