@@ -10,8 +10,6 @@ namespace rupina::e2e {
 
 namespace {
 
-constexpr QRgb kCyan = qRgb(0, 255, 255);
-
 // Inside the border, clear of the neighbouring cell's shared edge.
 QRect inner(const QRect& r) {
     return r.adjusted(2, 2, -2, -2);

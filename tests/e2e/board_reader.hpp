@@ -15,6 +15,9 @@
 
 namespace rupina::e2e {
 
+// The form's background, which shows through the empty cell.
+inline constexpr QRgb kCyan = qRgb(0, 255, 255);
+
 // A small picture of an area: the mean colour of each part of a grid laid
 // over it, leaving out the edge where a cell's border is drawn.
 struct Thumb {

@@ -14,7 +14,6 @@
 
 namespace rupina::e2e {
 
-inline constexpr QRgb kCyan = qRgb(0, 255, 255);
 inline constexpr QRgb kBlack = qRgb(0, 0, 0);
 
 // Grabs the window until its board can be read (the first paint may still be

@@ -9,10 +9,6 @@
 namespace rupina::testing {
 namespace {
 
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 struct ClockReading {
     std::int64_t ticks;
     const char* minutes;

@@ -30,9 +30,14 @@ inline double drawFor(int k, int n) {
     return (k + 0.5) / n;
 }
 
+// The design's texts are written in UTF-8.
+inline QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 // Every sound command with the virtual moment it went out.
 class TimedMci final : public platform::Mci {
-  public:
+public:
     explicit TimedMci(const platform::VirtualClock& clock) : clock_(clock) {}
     void sendMci(std::string_view command) override {
         sent.emplace_back(clock_.now(), std::string(command));
@@ -41,7 +46,7 @@ class TimedMci final : public platform::Mci {
     std::vector<std::pair<std::int64_t, std::string>> sent;
     std::function<void(std::string_view)> onSend;
 
-  private:
+private:
     const platform::VirtualClock& clock_;
 };
 

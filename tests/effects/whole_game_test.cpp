@@ -9,10 +9,6 @@
 namespace rupina::testing {
 namespace {
 
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 // Every windowless control and every timer as the design table has them,
 // save M1, which the load step has started.
 void expectDesignState(window::Form& form) {

@@ -9,10 +9,6 @@
 namespace rupina::testing {
 namespace {
 
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 std::string hex(window::BgrColor c) {
     char text[8];
     std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(c));

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPoint>
 #include <memory>
 
 #include "fixture_pictures.hpp"
@@ -15,7 +16,16 @@
 namespace rupina::testing {
 
 // The uniform draw that makes RandomIndex(n) give k.
-inline double drawFor(int k, int n) { return (k + 0.5) / n; }
+inline double drawFor(int k, int n) {
+    return (k + 0.5) / n;
+}
+
+// The window pixel at the middle of a control's rectangle, where a player
+// would click it.
+inline QPoint centreOf(const window::TwipRect& r) {
+    return QPoint((r.left + r.width / 2) / window::kTwipsPerPixel,
+                  (r.top + r.height / 2) / window::kTwipsPerPixel);
+}
 
 struct GameFixture {
     platform::VirtualClock clock;
@@ -31,14 +41,13 @@ struct GameFixture {
     std::unique_ptr<window::GameSession> session;
     int solvedCount = 0;
 
-    explicit GameFixture(int layout = 0,
-                         std::function<void(window::GameWindow&)> attach = {}) {
+    explicit GameFixture(int layout = 0, std::function<void(window::GameWindow&)> attach = {}) {
         nextDraw = drawFor(layout, 3);
-        session = std::make_unique<window::GameSession>(
-            pictures(), services, [this, attach](window::GameWindow& w) {
-                w.onSolved = [this] { ++solvedCount; };
-                if (attach) attach(w);
-            });
+        session = std::make_unique<window::GameSession>(pictures(), services,
+                                                        [this, attach](window::GameWindow& w) {
+                                                            w.onSolved = [this] { ++solvedCount; };
+                                                            if (attach) attach(w);
+                                                        });
         session->start();
     }
 

@@ -10,12 +10,9 @@
 namespace rupina::window {
 namespace {
 
+using testing::centreOf;
 using testing::GameFixture;
 using testing::Tiles;
-
-QPoint centreOf(const TwipRect& r) {
-    return QPoint((r.left + r.width / 2) / kTwipsPerPixel, (r.top + r.height / 2) / kTwipsPerPixel);
-}
 
 void clickAt(GameWindow& window, QPoint where) {
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, where);

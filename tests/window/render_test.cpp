@@ -10,11 +10,8 @@
 namespace rupina::window {
 namespace {
 
+using testing::centreOf;
 using testing::GameFixture;
-
-QPoint centreOf(const TwipRect& r) {
-    return QPoint((r.left + r.width / 2) / kTwipsPerPixel, (r.top + r.height / 2) / kTwipsPerPixel);
-}
 
 bool isCyan(QColor c) { return c.red() < 30 && c.green() > 225 && c.blue() > 225; }
 
