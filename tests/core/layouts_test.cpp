@@ -37,6 +37,11 @@ struct LayoutCase {
     int inversions;
 };
 
+// Names the case in test listings by what it is, not by its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "layout " << c.index << ", empty cell " << c.emptyCell;
+}
+
 class StartLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(StartLayouts, FillTheBoardAsWrittenAndCanBeSolved) {

@@ -40,6 +40,11 @@ struct SlideCase {
     std::vector<int> changed;  // from the old gap to the clicked cell
 };
 
+// Names the case in test listings by what it is, not by its bytes.
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class Slides : public ::testing::TestWithParam<SlideCase> {};
 
 TEST_P(Slides, MoveEveryTileBetweenTheClickAndTheGapOnePlace) {
