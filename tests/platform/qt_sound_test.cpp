@@ -19,6 +19,7 @@ using test_support::measure;
 using test_support::ScratchDir;
 using test_support::spinFor;
 using test_support::spinUntil;
+using test_support::spinUntilSteady;
 using test_support::StderrCapture;
 using Names = std::vector<std::string>;
 
@@ -26,7 +27,7 @@ using Names = std::vector<std::string>;
 // (660 Hz), so a listener can tell its beginning from its middle; the
 // success tune is a high A (880 Hz) throughout.
 class QtMciOnQt : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(scratch.valid());
         const std::string game =
@@ -76,9 +77,9 @@ TEST_F(QtMciOnQt, BrokenTunesFailQuietlyAndTheNextCommandWorks) {
         {
             const StderrCapture err;
             mci.sendMci(R"(play "seikou.mp3")");
-            // The broken one stops by itself (fails or ends); the tune plays on.
-            EXPECT_TRUE(spinUntil([&] { return mci.playingSounds() == Names{"game.mp3"}; }));
-            spinFor(200);  // room for a second complaint, should one come
+            // The broken one stops by itself (fails, or ends after a few tries
+            // to play what little there is); the tune plays on.
+            EXPECT_TRUE(spinUntilSteady([&] { return mci.playingSounds() == Names{"game.mp3"}; }));
             auto lines = err.lines();
             // With no sound server at all, Qt says so once per program, the
             // first time a sound is opened: that failure's own one line.
