@@ -257,7 +257,8 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     QElapsedTimer closing;
     closing.start();
     ASSERT_TRUE(requestClose(game.window()));
-    ASSERT_TRUE(game.waitForExit(1000)) << "still running a second after the close request";
+    ASSERT_TRUE(game.waitForExit(RUPINA_EXIT_LIMIT_MS))
+        << "still running " << RUPINA_EXIT_LIMIT_MS << " ms after the close request";
     figure("close_to_exit_ms", double(closing.elapsed()));
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0) << game.stderrLines().join(u'\n').toStdString();

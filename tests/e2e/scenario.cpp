@@ -126,8 +126,12 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     stalls.watch(0);
     played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "fresh_game"));
 
+    QElapsedTimer closing;
+    closing.start();
     EXPECT_TRUE(requestClose(game.window()));
-    EXPECT_TRUE(game.waitForExit(1000)) << "still running a second after the close request";
+    EXPECT_TRUE(game.waitForExit(RUPINA_EXIT_LIMIT_MS))
+        << "still running " << RUPINA_EXIT_LIMIT_MS << " ms after the close request";
+    figure("close_to_exit_ms", double(closing.elapsed()));
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0);
     played.stderrLines = game.stderrLines();

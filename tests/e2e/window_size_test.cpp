@@ -130,7 +130,7 @@ TEST(WindowSize, ShrunkToNothingAndStretchedWideTheGamePlaysOn) {
     endOfStretch(stalls, "growing_back_while_celebrating", kResizeLimitMs);
 
     ASSERT_TRUE(requestClose(game.window()));
-    ASSERT_TRUE(game.waitForExit(1000));
+    ASSERT_TRUE(game.waitForExit(RUPINA_EXIT_LIMIT_MS));
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0);
     expectOnlyOneLineNotes(game.stderrLines());
