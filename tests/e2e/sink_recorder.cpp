@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "parec.hpp"
+
 namespace rupina::e2e {
 
 namespace {
 
-std::vector<std::int16_t> samplesOf(const QByteArray& bytes) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto low = static_cast<unsigned char>(bytes[static_cast<qsizetype>(2 * i)]);
-        const auto high = static_cast<unsigned char>(bytes[static_cast<qsizetype>(2 * i + 1)]);
-        samples[i] = static_cast<std::int16_t>(low | (high << 8));
-    }
-    return samples;
-}
+using testing::samplesOf;
 
 constexpr std::size_t kFrameSamples = kSampleRate * kFrameMs / 1000;
 
@@ -34,10 +28,7 @@ SinkRecorder::SinkRecorder(const QString& monitor) {
     }
     const QString path = dir_.filePath(QStringLiteral("heard.raw"));
     parec_.setStandardOutputFile(path);
-    parec_.start(QStringLiteral("parec"),
-                 {QStringLiteral("-d"), monitor, QStringLiteral("--format=s16le"),
-                  QStringLiteral("--rate=%1").arg(kSampleRate), QStringLiteral("--channels=1"),
-                  QStringLiteral("--latency-msec=20")});
+    parec_.start(QStringLiteral("parec"), testing::parecArguments(monitor, kSampleRate));
     if (!parec_.waitForStarted(5000)) {
         problem_ = "parec did not start: " + parec_.errorString().toStdString();
         return;

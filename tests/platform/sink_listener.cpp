@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "parec.hpp"
+
 namespace rupina::platform::test_support {
 
 SinkListener::SinkListener(const QString& monitor) {
@@ -12,10 +14,7 @@ SinkListener::SinkListener(const QString& monitor) {
         problem_ = "RUPINA_SINK_MONITOR is not set (scripts/test starts a sound server)";
         return;
     }
-    parec_.start(QStringLiteral("parec"),
-                 {QStringLiteral("-d"), monitor, QStringLiteral("--format=s16le"),
-                  QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=1"),
-                  QStringLiteral("--latency-msec=20")});
+    parec_.start(QStringLiteral("parec"), testing::parecArguments(monitor, rate));
     if (!parec_.waitForStarted(5000)) {
         problem_ = "parec did not start: " + parec_.errorString().toStdString();
         return;
@@ -34,14 +33,7 @@ SinkListener::~SinkListener() {
 }
 
 std::vector<std::int16_t> SinkListener::drain() {
-    const QByteArray bytes = parec_.readAllStandardOutput();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto low = static_cast<unsigned char>(bytes[static_cast<qsizetype>(2 * i)]);
-        const auto high = static_cast<unsigned char>(bytes[static_cast<qsizetype>(2 * i + 1)]);
-        samples[i] = static_cast<std::int16_t>(low | (high << 8));
-    }
-    return samples;
+    return testing::samplesOf(parec_.readAllStandardOutput());
 }
 
 std::vector<std::int16_t> SinkListener::listen(int ms) {
