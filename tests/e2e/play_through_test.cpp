@@ -254,14 +254,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     // Closed the way a window manager closes it: gone at once, and quiet.
     stalls.watch(0);
     endOfStretch(stalls, "fresh_game");
-    QElapsedTimer closing;
-    closing.start();
-    ASSERT_TRUE(requestClose(game.window()));
-    ASSERT_TRUE(game.waitForExit(RUPINA_EXIT_LIMIT_MS))
-        << "still running " << RUPINA_EXIT_LIMIT_MS << " ms after the close request";
-    figure("close_to_exit_ms", double(closing.elapsed()));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0) << game.stderrLines().join(u'\n').toStdString();
+    ASSERT_TRUE(closeLikeAWindowManager(game));
     const std::int64_t exitedMs = ear.nowMs();
     ASSERT_TRUE(ear.recordUntil(exitedMs + 1000));
     EXPECT_LT(ear.rms(exitedMs + 300, exitedMs + 1000), kSilence);

@@ -71,6 +71,20 @@ bool celebrating(WindowId window) {
 
 }  // namespace
 
+bool closeLikeAWindowManager(GameRun& game) {
+    QElapsedTimer closing;
+    closing.start();
+    EXPECT_TRUE(requestClose(game.window()));
+    const bool exited = game.waitForExit(RUPINA_EXIT_LIMIT_MS);
+    EXPECT_TRUE(exited) << "still running " << RUPINA_EXIT_LIMIT_MS
+                        << " ms after the close request";
+    if (!exited) return false;
+    figure("close_to_exit_ms", double(closing.elapsed()));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrLines().join(u'\n').toStdString();
+    return true;
+}
+
 PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options) {
     PlayedGame played;
     const BoardShot opening = waitForBoard(game.window(), 10'000);
@@ -126,14 +140,7 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     stalls.watch(0);
     played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "fresh_game"));
 
-    QElapsedTimer closing;
-    closing.start();
-    EXPECT_TRUE(requestClose(game.window()));
-    EXPECT_TRUE(game.waitForExit(RUPINA_EXIT_LIMIT_MS))
-        << "still running " << RUPINA_EXIT_LIMIT_MS << " ms after the close request";
-    figure("close_to_exit_ms", double(closing.elapsed()));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0);
+    closeLikeAWindowManager(game);
     played.stderrLines = game.stderrLines();
     std::cout << "[stderr of the game]\n"
               << played.stderrLines.join(u'\n').toStdString() << std::endl;

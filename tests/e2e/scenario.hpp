@@ -42,6 +42,11 @@ std::chrono::milliseconds endOfStretch(StallWatch& stalls, const std::string& na
 // hostile desktop, and not many of them.
 void expectOnlyOneLineNotes(const QStringList& lines);
 
+// Asks the window to close as a window manager does and checks that the game
+// ends by itself, in time, normally and with exit code 0. Reports failures
+// through gtest and the time taken as a figure; true once the process is gone.
+bool closeLikeAWindowManager(GameRun& game);
+
 // Writes a figure into the test's record and onto the output.
 void figure(const std::string& name, double value);
 

@@ -129,10 +129,7 @@ TEST(WindowSize, ShrunkToNothingAndStretchedWideTheGamePlaysOn) {
     stalls.watch(0);
     endOfStretch(stalls, "growing_back_while_celebrating", kResizeLimitMs);
 
-    ASSERT_TRUE(requestClose(game.window()));
-    ASSERT_TRUE(game.waitForExit(RUPINA_EXIT_LIMIT_MS));
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(game.exitCode(), 0);
+    ASSERT_TRUE(closeLikeAWindowManager(game));
     expectOnlyOneLineNotes(game.stderrLines());
 }
 
