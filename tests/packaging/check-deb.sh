@@ -165,7 +165,7 @@ while read -r lib; do
   if ! grep -qx "$pkg" <<<"$pulled" && ! [[ $(basename "$lib") =~ $loaded_if_there ]]; then
     fail "the running game loaded $lib from $pkg, which the Depends do not bring"
   fi
-  grep -qx "$pkg" <<<"$depends" && justified[$pkg]=1
+  if grep -qx "$pkg" <<<"$depends"; then justified[$pkg]=1; fi
 done <<<"$loaded"
 while read -r name; do
   [ -n "${justified[$name]:-}" ] ||
