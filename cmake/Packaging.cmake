@@ -32,7 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries rupinahp links, at the versions it was built against (the
 # packaging tests check this list against the binary), then what it loads at
 # run time: the X11 platform plugins, GStreamer with its MP3 and PulseAudio
-# elements for the tunes, and the fonts that stand in for the form's faces.
+# elements for the tunes. No font package: the game carries its own faces.
 set(rupina_qt_floor "6.4")
 set(rupina_package_depends
   "libc6 (>= 2.34)"
@@ -44,10 +44,7 @@ set(rupina_package_depends
   "libqt6multimedia6 (>= ${rupina_qt_floor})"
   qt6-qpa-plugins
   gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good
-  fonts-noto-cjk
-  fonts-rocknroll
-  fonts-ipafont-gothic)
+  gstreamer1.0-plugins-good)
 list(JOIN rupina_package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 include(CPack)

@@ -63,9 +63,8 @@ def encode_mp3(buf, path: str, bitrate: int):
 
 
 def font(size: int, bold: bool = True):
-    path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc" if bold else \
-        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-    return ImageFont.truetype(path, size, index=0)
+    path, index = fonts.locate("Noto Sans CJK JP", "Bold" if bold else "Regular")
+    return ImageFont.truetype(path, size, index=index)
 
 
 def gif_on(path: str, colour) -> Image.Image:

@@ -28,10 +28,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Dependencies: by name, without version or architecture.
 depends=$(field Depends | tr ',' '\n' | sed 's/([^)]*)//g; s/[[:space:]]//g; /^$/d')
-for need in qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
-  fonts-noto-cjk fonts-rocknroll fonts-ipafont-gothic; do
+for need in qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   grep -qx "$need" <<<"$depends" || fail "Depends lacks $need: $(field Depends)"
 done
+# The game carries its own faces: no font package is needed to play.
+if grep -q '^fonts-' <<<"$depends"; then
+  fail "Depends names a font package: $(field Depends)"
+fi
 # Each is a real package: scripts/test installs everything the game needs,
 # so dpkg knows every name a player's apt will be asked for.
 while read -r name; do

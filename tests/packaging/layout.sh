@@ -20,6 +20,8 @@ rupina_layout() {
     done
     echo "$prefix/$datadir/rupina/game.mp3"
     echo "$prefix/$datadir/rupina/seikou.mp3"
+    echo "$prefix/$datadir/doc/rupina/fonts/rupina-gothic-LICENSE.txt"
+    echo "$prefix/$datadir/doc/rupina/fonts/rupina-pop-LICENSE.txt"
   } | LC_ALL=C sort
 }
 
