@@ -16,21 +16,22 @@ namespace {
 
 struct StandIn {
     std::string_view face;
-    const char* family;
+    const char* englishName;  // the same face as a system may also list it
+    const char* family;       // the carried face that stands in for it
     QFont::Weight weight;
 };
 
 // The carried gothic is cut from a bold face, which is the heaviest it has.
 constexpr StandIn kStandIns[] = {
-    {"ＭＳ Ｐゴシック", kGothicFamily, QFont::Bold},
-    {"HG創英角ｺﾞｼｯｸUB", kGothicFamily, QFont::Bold},
-    {"HG創英角ﾎﾟｯﾌﾟ体", kPopFamily, QFont::Normal},
+    {"ＭＳ Ｐゴシック", "MS PGothic", kGothicFamily, QFont::Bold},
+    {"HG創英角ｺﾞｼｯｸUB", "HGSoeiKakugothicUB", kGothicFamily, QFont::Bold},
+    {"HG創英角ﾎﾟｯﾌﾟ体", "HGSoeiKakupoptai", kPopFamily, QFont::Normal},
 };
 
 const StandIn& standInFor(std::string_view face) {
     for (const StandIn& s : kStandIns)
         if (s.face == face) return s;
-    static constexpr StandIn gothic{"", kGothicFamily, QFont::Bold};
+    static constexpr StandIn gothic{"", "", kGothicFamily, QFont::Bold};
     return gothic;
 }
 
@@ -66,24 +67,38 @@ void registerGameFaces() {
     (void)registered;
 }
 
+namespace {
+
+// The form's own face as this machine names it, or nothing when it is not installed.
+QString installedFace(const FontDesign& design) {
+    const QString face = faceName(design);
+    if (QFontDatabase::hasFamily(face)) return face;
+    const QString english = QString::fromLatin1(standInFor(design.face).englishName);
+    if (!english.isEmpty() && QFontDatabase::hasFamily(english)) return english;
+    return {};
+}
+
+}  // namespace
+
 QString familyFor(const FontDesign& design) {
     registerGameFaces();
-    const QString face = faceName(design);
-    return QFontDatabase::hasFamily(face) ? face
-                                          : QString::fromLatin1(standInFor(design.face).family);
+    const QString installed = installedFace(design);
+    return installed.isEmpty() ? QString::fromLatin1(standInFor(design.face).family) : installed;
 }
 
 QFont fontFor(const FontDesign& design) {
     registerGameFaces();
-    const QString face = faceName(design);
     const StandIn& standIn = standInFor(design.face);
+    QStringList families{faceName(design)};
+    if (*standIn.englishName) families << QString::fromLatin1(standIn.englishName);
+    families << QString::fromLatin1(standIn.family);
     QFont font;
-    font.setFamilies({face, QString::fromLatin1(standIn.family)});
+    font.setFamilies(families);
     font.setPixelSize(static_cast<int>(std::lround(design.points * 4.0 / 3.0)));
     // The heavy gothic is heavy by design; a stand-in has to be asked for it.
     if (design.bold)
         font.setWeight(QFont::Bold);
-    else if (!QFontDatabase::hasFamily(face))
+    else if (installedFace(design).isEmpty())
         font.setWeight(standIn.weight);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
