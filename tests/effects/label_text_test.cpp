@@ -103,6 +103,11 @@ TEST(LabelText, EveryCharacterIsInTheFaceThatDrawsIt) {
             EXPECT_EQ(charactersNotInFace(text, font, family), std::vector<std::string>{})
                 << describe(c, text) << " in " << family.toStdString();
     }
+    // The hidden scratch box holds the clicked cell's number.
+    const QFont scratch = game.window->tem().font();
+    EXPECT_EQ(charactersNotInFace(q("0123456789"), scratch,
+                                  window::familyFor(game.control("Tem").design().font)),
+              std::vector<std::string>{});
     for (const window::CaptionButton* button :
          {&game.window->command1(), &game.window->command2()}) {
         const QString family = QFontInfo(button->font()).family();
