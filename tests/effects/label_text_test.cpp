@@ -134,7 +134,8 @@ QRect inkBetween(const QImage& before, const QImage& after, int* outside, const 
 
 TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
     for (const LabelCase& c : labelCases()) {
-        for (const QString& text : c.texts) {
+        for (std::size_t k = 0; k < c.texts.size(); ++k) {
+            const QString& text = c.texts[k];
             SCOPED_TRACE(describe(c, text));
             EffectsGame game;
             window::Control& label = game.control(c.name, c.index);
@@ -146,6 +147,12 @@ TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
             label.setText(text);
             const QImage shot = game.window->grab().toImage();
             ASSERT_EQ(blank.size(), shot.size());
+            // For a person to look at: RUPINA_GRAB_DIR=/some/dir keeps the grabs.
+            if (const QString dir = qEnvironmentVariable("RUPINA_GRAB_DIR"); !dir.isEmpty())
+                shot.save(QStringLiteral("%1/label-%2%3-%4.png")
+                              .arg(dir, QString::fromLatin1(c.name))
+                              .arg(c.index)
+                              .arg(k));
 
             const QFont font = window::labelFont(label.design());
             const qreal width = label.rect().width / double(window::kTwipsPerPixel);
