@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QResource>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -141,10 +142,21 @@ QFont labelFont(const ControlDesign& label) {
         }
         return true;
     };
-    for (int stretch = 100; stretch >= kNarrowestStretch; stretch -= 2) {
+    font.setStretch(100);
+    if (fits(font)) return font;
+    // Stretching scales every advance alike, so the widest text tells how
+    // narrow the face must be; each try costs a font engine, so guess first
+    // and then only step down where wrapping wastes room.
+    const QFontMetricsF metrics(font);
+    qreal widest = 1;
+    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+    int stretch = static_cast<int>(std::floor(100 * lines * (width - 2) / widest));
+    for (stretch = std::clamp(stretch, kNarrowestStretch, 99); stretch > kNarrowestStretch;
+         stretch -= 2) {
         font.setStretch(stretch);
         if (fits(font)) return font;
     }
+    font.setStretch(kNarrowestStretch);
     return font;
 }
 
