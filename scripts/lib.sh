@@ -3,13 +3,14 @@
 
 RUPINA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What the game needs to build and to run with pictures, sound and Japanese
-# text: what a player's scripts/run installs, and nothing only the tests use.
+# What the game needs to build and to run with pictures and sound: what a
+# player's scripts/run installs, and nothing only the tests use. Its Japanese
+# text needs no font package: the game carries its own faces (scripts/make-assets
+# cuts them from Debian's fonts, which only it installs).
 RUPINA_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-noto-cjk fonts-rocknroll fonts-ipafont-gothic
 )
 
 # What building the Debian package adds: dpkg-shlibdeps, which reads the

@@ -76,6 +76,10 @@ depends=$(field Depends | names | sort -u)
 while read -r name; do
   dpkg-query -W "$name" >/dev/null 2>&1 || fail "Depends names $name, which dpkg does not know"
 done <<<"$depends"
+# The game carries its own faces: no font package is needed to play.
+if grep -q '^fonts-' <<<"$depends"; then
+  fail "Depends names a font package: $(field Depends | tr -d '\n')"
+fi
 
 # Who installed which file: index_owners FILE... asks dpkg once about all of
 # them (and their other spellings across the /usr merge); owner FILE then

@@ -23,6 +23,8 @@ rupina_layout() {
     echo "$prefix/$mandir/man6/rupinahp.6.gz"
     echo "$prefix/$docdir/copyright"
     echo "$prefix/$docdir/changelog.gz"
+    echo "$prefix/$docdir/fonts/rupina-gothic-LICENSE.txt"
+    echo "$prefix/$docdir/fonts/rupina-pop-LICENSE.txt"
   } | LC_ALL=C sort
 }
 
