@@ -25,7 +25,7 @@ bool solveByClicks(rupina::window::GameWindow& window) {
     const auto clicks = rupina::testing::solve(rupina::testing::tilesOf(window.form().board()));
     if (!clicks) return false;
     for (const int cell : *clicks) window.komaClick(cell);
-    return window.form().timer("MesT").enabled();
+    return window.form().parts().marqueeTimer.enabled();
 }
 
 // Counts the window's paints: how many, the pixels their regions cover and

@@ -28,10 +28,10 @@ std::int64_t labelValue(const QString& text) {
 }
 
 void clockTick(window::Form& form) {
-    window::Control& seconds = form.control("Time", 2);
+    window::Control& seconds = form.parts().seconds;
     seconds.setText(numberText(labelValue(seconds.text()) + 1));
     if (labelValue(seconds.text()) == kSecondsPerMinute) {
-        window::Control& minutes = form.control("Time", 0);
+        window::Control& minutes = form.parts().minutes;
         minutes.setText(numberText(labelValue(minutes.text()) + 1));
         // Within the same tick, so "60" is never seen.
         seconds.setText(QStringLiteral("0"));

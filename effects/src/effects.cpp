@@ -13,16 +13,16 @@ void attachEffects(window::GameWindow& window) {
     // the window it reaches through.
     window::Form& form = window.form();
     window::Services& services = window.services();
-    form.timer("T").setHandler([&form] { clockTick(form); });
-    form.timer("M1").setHandler([&form] { m1Tick(form); });
-    form.timer("M2").setHandler([&form] { m2Tick(form); });
-    form.timer("M3").setHandler([&form, &services] { m3Tick(form, services.mci); });
-    for (const Firework& firework : kFireworks) {
-        form.timer(firework.timer).setHandler([&form, &services, &firework] {
-            fireworkTick(form, firework, services.random);
-        });
+    window::FormParts& parts = form.parts();
+    parts.clockTimer.setHandler([&form] { clockTick(form); });
+    parts.musicTimers[0]->setHandler([&form] { m1Tick(form); });
+    parts.musicTimers[1]->setHandler([&form] { m2Tick(form); });
+    parts.musicTimers[2]->setHandler([&form, &services] { m3Tick(form, services.mci); });
+    for (const window::FormParts::Firework& firework : parts.fireworks) {
+        firework.timer.setHandler(
+            [&firework, &services] { fireworkTick(firework, services.random); });
     }
-    form.timer("MesT").setHandler([&form] { mesTick(form); });
+    parts.marqueeTimer.setHandler([&form] { mesTick(form); });
     window.onSolved = [&form, &services] { winSequence(form, services); };
 }
 

@@ -2,11 +2,10 @@
 
 namespace rupina::effects {
 
-void fireworkTick(window::Form& form, const Firework& firework, const core::UniformSource& random) {
+void fireworkTick(const window::FormParts::Firework& firework, const core::UniformSource& random) {
     const int k = core::RandomIndex(static_cast<int>(kFireworkIntervals.size()), random);
-    form.timer(firework.timer).setInterval(kFireworkIntervals[static_cast<std::size_t>(k)]);
-    window::Control& image = form.control("hanabi", firework.hanabi);
-    image.setVisible(!image.visible());
+    firework.timer.setInterval(kFireworkIntervals[static_cast<std::size_t>(k)]);
+    firework.image.setVisible(!firework.image.visible());
 }
 
 }  // namespace rupina::effects

@@ -3,9 +3,11 @@
 namespace rupina::effects {
 
 void mesTick(window::Form& form) {
-    window::Control& mes = form.control("Mes");
-    window::Control& kao = form.control("kao");
-    window::Control& kao2 = form.control("Kao2");
+    // The message (Mes), the drop that trails it (kao) and the one that leads
+    // it (Kao2).
+    window::Control& mes = form.parts().message;
+    window::Control& kao = form.parts().trailingDrop;
+    window::Control& kao2 = form.parts().leadingDrop;
     // Where the message and the drop that follows it are wholly off the left
     // edge. Widths are read afresh each tick.
     const int offLeft = form.scaleLeft() - mes.width() - kao.width();

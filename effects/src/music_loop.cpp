@@ -3,13 +3,15 @@
 namespace rupina::effects {
 
 void m1Tick(window::Form& form) {
-    form.timer("M2").setEnabled(true);
-    form.timer("M1").setEnabled(false);
+    const auto& music = form.parts().musicTimers;
+    music[1]->setEnabled(true);
+    music[0]->setEnabled(false);
 }
 
 void m2Tick(window::Form& form) {
-    form.timer("M3").setEnabled(true);
-    form.timer("M2").setEnabled(false);
+    const auto& music = form.parts().musicTimers;
+    music[2]->setEnabled(true);
+    music[1]->setEnabled(false);
 }
 
 void m3Tick(window::Form& form, platform::Mci& mci) {
@@ -17,8 +19,9 @@ void m3Tick(window::Form& form, platform::Mci& mci) {
     // tune had got.
     mci.sendMci(R"(close "game.mp3")");
     mci.sendMci(R"(play "game.mp3")");
-    form.timer("M1").setEnabled(true);
-    form.timer("M3").setEnabled(false);
+    const auto& music = form.parts().musicTimers;
+    music[0]->setEnabled(true);
+    music[2]->setEnabled(false);
 }
 
 }  // namespace rupina::effects

@@ -50,10 +50,10 @@ inline QRect clockLabels() {
 inline QRect titleLine() {
     return pixels(1110, 270, 9120 - 1110, 525);
 }
-inline QPoint command1() {
+inline QPoint homePageButton() {
     return pixels(9120, 630, 2085, 495).center();
 }
-inline QPoint command2() {
+inline QPoint restartButton() {
     return pixels(9120, 1170, 2085, 495).center();
 }
 // Bare background that nothing covers, before the win or after it.

@@ -225,7 +225,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     figure("success_tune_correlation", success.correlation);
 
     // 作者HP opens the home page in the (fake) browser, and nothing else.
-    ASSERT_TRUE(clickAt(game.window(), {command1()}));
+    ASSERT_TRUE(clickAt(game.window(), {homePageButton()}));
     const QDeadlineTimer browserDeadline(5000);
     while (game.browserRequests().isEmpty() && !browserDeadline.hasExpired()) QThread::msleep(20);
     EXPECT_EQ(game.browserRequests(), QStringList{QStringLiteral(RUPINA_HOME_PAGE)});
@@ -237,7 +237,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     QElapsedTimer restart;
     restart.start();
     figure("restart_click_ms_after_launch", sinceLaunch());
-    ASSERT_TRUE(clickAt(game.window(), {command2()}));
+    ASSERT_TRUE(clickAt(game.window(), {restartButton()}));
     ASSERT_TRUE(game.awaitNewWindow(10'000));
     BoardShot fresh = waitForBoard(game.window());
     figure("restart_to_readable_board_ms", double(restart.elapsed()));

@@ -113,7 +113,7 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     played.longestStall =
         std::max(played.longestStall, endOfStretch(stalls, "playing_and_winning"));
 
-    EXPECT_TRUE(clickAt(game.window(), {command1()}));
+    EXPECT_TRUE(clickAt(game.window(), {homePageButton()}));
     QThread::msleep(500);
     EXPECT_TRUE(game.running());
     played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "home_page_button"));
@@ -122,7 +122,7 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     stalls.watch(0);
     QElapsedTimer restart;
     restart.start();
-    EXPECT_TRUE(clickAt(game.window(), {command2()}));
+    EXPECT_TRUE(clickAt(game.window(), {restartButton()}));
     EXPECT_TRUE(game.awaitNewWindow(10'000)) << "no fresh window after the restart button";
     const BoardShot fresh = waitForBoard(game.window(), 10'000);
     figure("restart_to_readable_board_ms", double(restart.elapsed()));

@@ -102,7 +102,7 @@ TEST(CelebrationRender, ShowsTheFinishedPuzzleOnBlackWithAPinkCongratulation) {
     // Before the win the cells' borders are there to be seen, which is what
     // makes their absence below mean something.
     const QImage before = grabOf(game, "before-win");
-    const QRect finished = drawnRect(game.control("seikai", 16).rect());
+    const QRect finished = drawnRect(game.parts().finishedPicture.rect());
     double borderedEdges = 0;
     int tiles = 0;
     for (int cell = 0; cell < 16; ++cell) {
@@ -122,7 +122,7 @@ TEST(CelebrationRender, ShowsTheFinishedPuzzleOnBlackWithAPinkCongratulation) {
     EXPECT_TRUE(isBlack(shot.pixelColor(40, 100)));
 
     // The finished picture lies over the preview.
-    EXPECT_LT(difference(shot, game.control("seikai", 16).rect(),
+    EXPECT_LT(difference(shot, game.parts().finishedPicture.rect(),
                          board.picture(core::seikai(core::kFinishedPicture)), inside),
               12.0);
     // Every cell shows its piece, the final one in cell 15, with no border.
@@ -135,7 +135,7 @@ TEST(CelebrationRender, ShowsTheFinishedPuzzleOnBlackWithAPinkCongratulation) {
     }
 
     // The title: a message of the table, in pink, no longer yellow.
-    const window::Control& title = game.control("Tai", 0);
+    const window::Control& title = game.parts().title;
     EXPECT_EQ(title.text(), QString::fromUtf8("いいですね。その調子でもう一回"));
     EXPECT_GT(countPixels(shot, title.rect(), isPink), 400);
     EXPECT_EQ(countPixels(shot, title.rect(), isYellow), 0);

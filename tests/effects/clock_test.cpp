@@ -25,10 +25,10 @@ TEST_P(ClockAfterTicks, ShowsMinutesAndSeconds) {
     const ClockReading& reading = GetParam();
     EffectsGame game;
     game.advance(reading.ticks * 1000);
-    EXPECT_EQ(game.control("Time", 0).text(), q(reading.minutes));
-    EXPECT_EQ(game.control("Time", 1).text(), q("分"));
-    EXPECT_EQ(game.control("Time", 2).text(), q(reading.seconds));
-    EXPECT_EQ(game.control("Time", 3).text(), q("秒"));
+    EXPECT_EQ(game.parts().minutes.text(), q(reading.minutes));
+    EXPECT_EQ(game.parts().minuteMark.text(), q("分"));
+    EXPECT_EQ(game.parts().seconds.text(), q(reading.seconds));
+    EXPECT_EQ(game.parts().secondMark.text(), q("秒"));
 }
 
 // The full-width zeros stay until the first number replaces them; the
@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ElapsedClock, TicksOnceASecondFromTheLoad) {
     EffectsGame game;
     game.advance(999);
-    EXPECT_EQ(game.control("Time", 2).text(), q("０"));
+    EXPECT_EQ(game.parts().seconds.text(), q("０"));
     game.advance(1);
-    EXPECT_EQ(game.control("Time", 2).text(), q("1"));
+    EXPECT_EQ(game.parts().seconds.text(), q("1"));
 }
 
 struct LabelText {
@@ -74,25 +74,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, LabelValue,
 // Whatever the labels say is where the count carries on from.
 TEST(ElapsedClock, CarriesOnFromWhateverTheLabelsRead) {
     EffectsGame game;
-    game.control("Time", 0).setText(q("1234567"));
-    game.control("Time", 2).setText(q("59"));
+    game.parts().minutes.setText(q("1234567"));
+    game.parts().seconds.setText(q("59"));
     effects::clockTick(game.form());
-    EXPECT_EQ(game.control("Time", 0).text(), q("1234568"));
-    EXPECT_EQ(game.control("Time", 2).text(), q("0"));
+    EXPECT_EQ(game.parts().minutes.text(), q("1234568"));
+    EXPECT_EQ(game.parts().seconds.text(), q("0"));
 
-    game.control("Time", 2).setText(q("秒"));
+    game.parts().seconds.setText(q("秒"));
     effects::clockTick(game.form());
-    EXPECT_EQ(game.control("Time", 2).text(), q("1"));
+    EXPECT_EQ(game.parts().seconds.text(), q("1"));
 }
 
 TEST(ElapsedClock, AWinFreezesTheTimeShown) {
     EffectsGame game;
     game.advance(75'000);
     game.playToWin();
-    EXPECT_FALSE(game.timer("T").enabled());
+    EXPECT_FALSE(game.parts().clockTimer.enabled());
     game.advance(10 * 60'000);
-    EXPECT_EQ(game.control("Time", 0).text(), q("1"));
-    EXPECT_EQ(game.control("Time", 2).text(), q("15"));
+    EXPECT_EQ(game.parts().minutes.text(), q("1"));
+    EXPECT_EQ(game.parts().seconds.text(), q("15"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fixture_pictures.hpp"
+#include "named.hpp"
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/virtual_clock.hpp"
 #include "rupina/window/game_window.hpp"
@@ -99,10 +100,12 @@ struct EffectsGame {
     }
 
     window::Form& form() { return window->form(); }
+    window::FormParts& parts() { return form().parts(); }
+    // By the form's own names, for cases written in them.
     window::Control& control(std::string_view name, int index = -1) {
-        return form().control(name, index);
+        return namedControl(form(), name, index);
     }
-    platform::Timer& timer(std::string_view name) { return form().timer(name); }
+    platform::Timer& timer(std::string_view name) { return namedTimer(form(), name); }
     void advance(std::int64_t ms) { world.clock.advance(ms); }
 
     // Plays the board to its solution with real clicks; the win sequence runs
@@ -112,7 +115,7 @@ struct EffectsGame {
         ASSERT_TRUE(clicks.has_value()) << "the starting board has no solution";
         world.chance.script.push_back(messageDraw);
         for (const int cell : *clicks) window->komaClick(cell);
-        ASSERT_TRUE(form().timer("MesT").enabled()) << "the last click did not celebrate";
+        ASSERT_TRUE(form().parts().marqueeTimer.enabled()) << "the last click did not celebrate";
     }
 };
 

@@ -27,8 +27,8 @@ TEST(Fireworks, StayHiddenAndStillUntilTheWin) {
     EffectsGame game;
     game.advance(30'000);
     for (const Blinker& b : kBlinkers) {
-        EXPECT_FALSE(game.control("hanabi", b.hanabi).visible()) << b.timer;
-        EXPECT_FALSE(game.timer(b.timer).enabled()) << b.timer;
+        EXPECT_FALSE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
+        EXPECT_FALSE(game.parts().fireworks[b.hanabi].timer.enabled()) << b.timer;
     }
 }
 
@@ -39,9 +39,9 @@ TEST(Fireworks, EachImageFirstShowsAtItsOwnDesignInterval) {
     const std::int64_t win = game.world.clock.now();
     for (const Blinker& b : kBlinkers) {
         game.advance(win + b.firstTick - 1 - game.world.clock.now());
-        EXPECT_FALSE(game.control("hanabi", b.hanabi).visible()) << b.timer;
+        EXPECT_FALSE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
         game.advance(1);
-        EXPECT_TRUE(game.control("hanabi", b.hanabi).visible()) << b.timer;
+        EXPECT_TRUE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
     }
 }
 
@@ -61,12 +61,12 @@ TEST_P(FireworkWait, FollowsTheDraw) {
     game.playToWin();
     game.world.chance.fallback = drawFor(GetParam().k, 3);
     game.advance(200);  // HnaT1's first tick shows hanabi(0)
-    ASSERT_TRUE(game.control("hanabi", 0).visible());
-    EXPECT_EQ(game.timer("HnaT1").interval(), GetParam().interval);
+    ASSERT_TRUE(game.parts().fireworks[0].image.visible());
+    EXPECT_EQ(game.parts().fireworks[0].timer.interval(), GetParam().interval);
     game.advance(GetParam().interval - 1);
-    EXPECT_TRUE(game.control("hanabi", 0).visible());
+    EXPECT_TRUE(game.parts().fireworks[0].image.visible());
     game.advance(1);
-    EXPECT_FALSE(game.control("hanabi", 0).visible());
+    EXPECT_FALSE(game.parts().fireworks[0].image.visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, FireworkWait,
@@ -105,7 +105,7 @@ TEST(Fireworks, ThreeTimersBlinkIndependently) {
         for (std::size_t i = 0; i < kBlinkers.size(); ++i) {
             const Blinker& b = kBlinkers[i];
             Watch& w = watches[i];
-            const bool shown = game.control("hanabi", b.hanabi).visible();
+            const bool shown = game.parts().fireworks[b.hanabi].image.visible();
             if (t < w.nextFlip) {
                 ASSERT_EQ(shown, w.shown) << b.timer << " flipped early at " << t - win;
                 continue;
@@ -113,7 +113,7 @@ TEST(Fireworks, ThreeTimersBlinkIndependently) {
             ASSERT_NE(shown, w.shown) << b.timer << " missed its flip at " << t - win;
             w.shown = shown;
             ++flips;
-            const int wait = game.timer(b.timer).interval();
+            const int wait = game.parts().fireworks[b.hanabi].timer.interval();
             ASSERT_TRUE(wait == 550 || wait == 1100 || wait == 2200) << b.timer << " " << wait;
             ++w.waits[wait];
             w.nextFlip = t + wait;

@@ -104,12 +104,12 @@ TEST(LabelText, EveryCharacterIsInTheFaceThatDrawsIt) {
                 << describe(c, text) << " in " << family.toStdString();
     }
     // The hidden scratch box holds the clicked cell's number.
-    const QFont scratch = game.window->tem().font();
+    const QFont scratch = game.window->scratchBox().font();
     EXPECT_EQ(charactersNotInFace(q("0123456789"), scratch,
-                                  window::familyFor(game.control("Tem").design().font)),
+                                  window::familyFor(game.parts().scratchBox.design().font)),
               std::vector<std::string>{});
     for (const window::CaptionButton* button :
-         {&game.window->command1(), &game.window->command2()}) {
+         {&game.window->homePageButton(), &game.window->restartButton()}) {
         const QString family = QFontInfo(button->font()).family();
         EXPECT_TRUE(family == QString::fromLatin1(window::kGothicFamily) ||
                     family == QString::fromUtf8("ＭＳ Ｐゴシック"))
@@ -191,8 +191,8 @@ TEST(LabelText, TheButtonCaptionsKeepTheirLinesAndFitTheFace) {
         QStringList lines;
     };
     const ButtonCase cases[] = {
-        {&game.window->command1(), {q("作者HP")}},
-        {&game.window->command2(), {q("もう一度"), q("はじめから")}},
+        {&game.window->homePageButton(), {q("作者HP")}},
+        {&game.window->restartButton(), {q("もう一度"), q("はじめから")}},
     };
     for (const ButtonCase& c : cases) {
         window::CaptionButton& button = *c.button;

@@ -25,7 +25,8 @@ void PrintTo(const Lefts& l, std::ostream* os) {
 }
 
 Lefts leftsOf(EffectsGame& game) {
-    return {game.control("Mes").left(), game.control("kao").left(), game.control("Kao2").left()};
+    return {game.parts().message.left(), game.parts().trailingDrop.left(),
+            game.parts().leadingDrop.left()};
 }
 
 // A won game whose message has not moved yet.
@@ -51,10 +52,10 @@ TEST(Marquee, FollowsTheWorkedNumbersAtTheDesignWidth) {
 TEST(Marquee, WrapsEvery227TicksAfterTheFirstPass) {
     Celebration game;
     std::vector<int> wraps;
-    int previous = game.control("Mes").left();
+    int previous = game.parts().message.left();
     for (int tick = 1; tick <= 226 + 3 * 227; ++tick) {
         game.ticks(1);
-        const int now = game.control("Mes").left();
+        const int now = game.parts().message.left();
         if (now > previous) {
             wraps.push_back(tick);
             EXPECT_EQ(now, 10860) << "tick " << tick;
@@ -82,9 +83,9 @@ class MarqueeTick : public ::testing::TestWithParam<MarqueeStep> {};
 TEST_P(MarqueeTick, MovesOrWraps) {
     EffectsGame game;
     const MarqueeStep& step = GetParam();
-    game.control("Mes").setLeft(step.before.mes);
-    game.control("kao").setLeft(step.before.kao);
-    game.control("Kao2").setLeft(step.before.kao2);
+    game.parts().message.setLeft(step.before.mes);
+    game.parts().trailingDrop.setLeft(step.before.kao);
+    game.parts().leadingDrop.setLeft(step.before.kao2);
     effects::mesTick(game.form());
     EXPECT_EQ(leftsOf(game), step.after);
 }
@@ -112,7 +113,7 @@ TEST(Marquee, WrapsToTheWidthOfAResizedWindow) {
     game.window->resize(1000, game.window->height());
     QCoreApplication::processEvents();
     game.ticks(190);  // (7965 + 7230) / 80 rounded up: the whole next pass
-    EXPECT_EQ(game.control("Mes").left(), 15000 - 1035);
+    EXPECT_EQ(game.parts().message.left(), 15000 - 1035);
 }
 
 // Each tick repaints where the three moving controls were and where they
@@ -127,7 +128,7 @@ TEST(Marquee, RepaintsOnlyTheMovingControls) {
         if (previous) previous(r);
     };
     // Keep the fireworks out of it: only MesT may tick.
-    for (const char* t : {"HnaT1", "Hnat2", "Hnat3"}) game.timer(t).setEnabled(false);
+    for (auto& firework : game.parts().fireworks) firework.timer.setEnabled(false);
 
     const Lefts before = leftsOf(game);
     game.ticks(1);

@@ -17,7 +17,7 @@ void expectDesignState(window::Form& form) {
         const window::ControlDesign& d = c.design();
         const std::string what = std::string(d.name) + "(" + std::to_string(d.index) + ")";
         if (d.kind == window::ControlKind::timer) {
-            platform::Timer& timer = form.timer(d.name);
+            platform::Timer& timer = namedTimer(form, d.name);
             EXPECT_EQ(timer.enabled(), d.visible || d.name == "M1") << what;
             EXPECT_EQ(timer.interval(), d.interval) << what;
             continue;
@@ -47,16 +47,16 @@ TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
     for (const int cell : *clicks) first->komaClick(cell);
 
     window::Form& won = first->form();
-    EXPECT_EQ(won.control("Tai", 0).text(), q("ホームページもよろしく→"));
+    EXPECT_EQ(won.parts().title.text(), q("ホームページもよろしく→"));
     EXPECT_EQ(won.backColor(), 0x000000u);
     world.chance.fallback = drawFor(1, 3);
-    const int mesBefore = won.control("Mes").left();
+    const int mesBefore = won.parts().message.left();
     world.clock.advance(60'000);
-    EXPECT_EQ(won.control("Time", 0).text(), q("1"));
-    EXPECT_EQ(won.control("Time", 2).text(), q("23"));
-    EXPECT_NE(won.control("Mes").left(), mesBefore);
+    EXPECT_EQ(won.parts().minutes.text(), q("1"));
+    EXPECT_EQ(won.parts().seconds.text(), q("23"));
+    EXPECT_NE(won.parts().message.left(), mesBefore);
     // Fireworks on 1100 ms waits have each flipped dozens of times by now.
-    for (const char* t : {"HnaT1", "Hnat2", "Hnat3"}) EXPECT_EQ(won.timer(t).interval(), 1100);
+    for (auto& firework : won.parts().fireworks) EXPECT_EQ(firework.timer.interval(), 1100);
 
     world.mci.sent.clear();
     world.chance.script = {drawFor(0, 3)};
@@ -73,8 +73,8 @@ TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
 
     // Only the new window's clock counts now, from zero.
     world.clock.advance(1'000);
-    EXPECT_EQ(second->form().control("Time", 0).text(), q("０"));
-    EXPECT_EQ(second->form().control("Time", 2).text(), q("1"));
+    EXPECT_EQ(second->form().parts().minutes.text(), q("０"));
+    EXPECT_EQ(second->form().parts().seconds.text(), q("1"));
     EXPECT_EQ(world.clock.armedCount(), 2u);  // T and M1
 }
 

@@ -19,9 +19,9 @@ std::string hex(window::BgrColor c) {
 std::vector<std::pair<std::string, std::string>> factsOf(window::Form& form) {
     std::vector<std::pair<std::string, std::string>> facts;
     auto shown = [&form](const char* name, int index = -1) {
-        return form.control(name, index).visible() ? "shown" : "hidden";
+        return namedControl(form, name, index).visible() ? "shown" : "hidden";
     };
-    auto on = [&form](const char* name) { return form.timer(name).enabled() ? "on" : "off"; };
+    auto on = [&form](const char* name) { return namedTimer(form, name).enabled() ? "on" : "off"; };
     facts.emplace_back("seikai(16)", shown("seikai", 16));
     facts.emplace_back("back", hex(form.backColor()));
     const auto& board = form.board();
@@ -33,9 +33,9 @@ std::vector<std::pair<std::string, std::string>> factsOf(window::Form& form) {
     for (const char* t : {"MesT", "M1", "M2", "M3"}) facts.emplace_back(t, on(t));
     for (int cell = 0; cell < 16; ++cell)
         facts.emplace_back("koma(" + std::to_string(cell) + ") border",
-                           form.control("koma", cell).border() ? "single" : "none");
-    facts.emplace_back("Tai(0) colour", hex(form.control("Tai", 0).foreColor()));
-    facts.emplace_back("Tai(0) text", form.control("Tai", 0).text().toStdString());
+                           form.parts().cells[cell]->border() ? "single" : "none");
+    facts.emplace_back("Tai(0) colour", hex(form.parts().title.foreColor()));
+    facts.emplace_back("Tai(0) text", form.parts().title.text().toStdString());
     facts.emplace_back("T", on("T"));
     return facts;
 }
@@ -66,7 +66,7 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
     const auto clicks = solve(tilesOf(game.form().board()));
     ASSERT_TRUE(clicks.has_value());
     for (std::size_t i = 0; i + 1 < clicks->size(); ++i) game.window->komaClick((*clicks)[i]);
-    ASSERT_FALSE(game.control("seikai", 16).visible());
+    ASSERT_FALSE(game.parts().finishedPicture.visible());
 
     Journal journal(game.form());
     auto repaint = game.form().onInvalidate;
@@ -120,8 +120,8 @@ TEST_P(WinMessage, IsTheOneDrawn) {
     EffectsGame game;
     game.world.chance.script = {drawFor(GetParam().k, 7)};
     game.window->onSolved();
-    EXPECT_EQ(game.control("Tai", 0).text(), q(GetParam().text));
-    EXPECT_EQ(game.control("Tai", 0).foreColor(), 0x00FF80FFu);
+    EXPECT_EQ(game.parts().title.text(), q(GetParam().text));
+    EXPECT_EQ(game.parts().title.foreColor(), 0x00FF80FFu);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSeven, WinMessage,
@@ -139,7 +139,7 @@ TEST(WinSequence, CelebratesOncePerGame) {
     game.playToWin(drawFor(0, 7));
     const auto sent = game.world.mci.sent;
     const int draws = game.world.chance.taken;
-    for (const char* t : {"HnaT1", "Hnat2", "Hnat3"}) game.timer(t).setEnabled(false);
+    for (auto& firework : game.parts().fireworks) firework.timer.setEnabled(false);
 
     game.world.chance.fallback = drawFor(6, 7);
     for (int cell = 0; cell < 16; ++cell) game.window->komaClick(cell);
@@ -149,7 +149,7 @@ TEST(WinSequence, CelebratesOncePerGame) {
 
     EXPECT_EQ(game.world.mci.sent, sent);
     EXPECT_EQ(game.world.chance.taken, draws);
-    EXPECT_EQ(game.control("Tai", 0).text(), q("やったね、ありがとう"));
+    EXPECT_EQ(game.parts().title.text(), q("やったね、ありがとう"));
     for (const char* t : {"HnaT1", "Hnat2", "Hnat3"}) EXPECT_FALSE(game.timer(t).enabled()) << t;
 }
 

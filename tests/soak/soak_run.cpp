@@ -134,10 +134,9 @@ struct SoakRun::World {
     void checkClock() {
         const std::int64_t until = won ? wonAt : clock.now();
         const auto [minutes, seconds] = clockTexts((until - createdAt) / 1000);
-        if (form().control("Time", 0).text() != minutes ||
-            form().control("Time", 2).text() != seconds)
-            violation("the clock reads " + form().control("Time", 0).text().toStdString() + "分" +
-                      form().control("Time", 2).text().toStdString() + "秒");
+        if (form().parts().minutes.text() != minutes || form().parts().seconds.text() != seconds)
+            violation("the clock reads " + form().parts().minutes.text().toStdString() + "分" +
+                      form().parts().seconds.text().toStdString() + "秒");
     }
 
     void click(int cell) {
@@ -189,14 +188,14 @@ void SoakRun::playThenRestart(int clicks, bool win) {
         if (i % kClicksBetweenPaints == 0) QCoreApplication::processEvents();
     }
     if (win) {
-        w.window().command1Click();
+        w.window().homePageClick();
         if (w.browser.opened != std::vector<std::string>{std::string(platform::homePageUrl())})
             w.violation("the home page button did not open the home page, once");
     }
 
     QPointer<window::GameWindow> old = &w.window();
     w.mci.sent.clear();
-    w.window().command2Click();
+    w.window().restartClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ++w.figures.games;
     if (old) w.violation("the old window outlived its restart");

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fixture_pictures.hpp"
+#include "named.hpp"
 #include "rupina/platform/virtual_clock.hpp"
 #include "rupina/window/game_session.hpp"
 #include "solver.hpp"

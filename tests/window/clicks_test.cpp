@@ -36,7 +36,8 @@ TEST_P(CellClicks, SlideOnlyAlongTheEmptyCellsLine) {
     GameFixture game(c.layout);
     const Tiles before = game.tiles();
     clickCell(game, c.click);
-    EXPECT_EQ(game.window().tem().text(), QString::number(c.click));  // the scratch box carried it
+    // The scratch box carried it.
+    EXPECT_EQ(game.window().scratchBox().text(), QString::number(c.click));
     const Tiles after = game.tiles();
     if (c.moves) {
         EXPECT_EQ(after[static_cast<std::size_t>(c.click)], -1);
@@ -71,17 +72,17 @@ TEST(Clicks, HiddenControlsTakeNoClicks) {
     GameFixture game(0);
     const Tiles before = game.tiles();
     // koma(17) and koma(16) are hidden; their places show the background.
-    clickAt(game.window(), centreOf(game.form().control("koma", 17).rect()));
-    clickAt(game.window(), centreOf(game.form().control("koma", 16).rect()));
+    clickAt(game.window(), centreOf(game.form().parts().finalPiece.rect()));
+    clickAt(game.window(), centreOf(game.form().parts().emptyMarker.rect()));
     EXPECT_EQ(game.tiles(), before);
-    EXPECT_TRUE(game.window().tem().text().isEmpty());
+    EXPECT_TRUE(game.window().scratchBox().text().isEmpty());
 }
 
 TEST(Clicks, TheTopmostVisibleControlTakesTheClick) {
     GameFixture game(2);  // empty cell 7; cell 6 would slide
     const Tiles before = game.tiles();
     // A firework shown over cell 6 takes the click; the cell never sees it.
-    Control& firework = game.form().control("hanabi", 1);
+    Control& firework = game.form().parts().fireworks[1].image;
     firework.setLeft(komaRect(6).left);
     const TwipRect cover = firework.rect();
     firework.setVisible(true);

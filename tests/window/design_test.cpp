@@ -13,6 +13,8 @@ namespace rupina::window {
 namespace {
 
 using testing::GameFixture;
+using testing::namedControl;
+using testing::namedTimer;
 
 struct Row {
     const char* name;
@@ -66,15 +68,15 @@ TEST(Design, ControlsStandWhereTheyWereDesignedInStackingOrder) {
 TEST(Design, TheBoardAndThePreviewLieOnTheirGrids) {
     GameFixture game;
     for (int i = 0; i < 16; ++i) {
-        const Control& cell = game.form().control("koma", i);
+        const Control& cell = namedControl(game.form(), "koma", i);
         EXPECT_EQ(cell.rect(), (TwipRect{1140 + 1740 * (i % 4), 1680 + 1170 * (i / 4), 1755, 1185}));
         EXPECT_TRUE(cell.visible() && cell.border());
-        const Control& answer = game.form().control("seikai", i);
+        const Control& answer = namedControl(game.form(), "seikai", i);
         EXPECT_EQ(answer.rect(), (TwipRect{8370 + 705 * (i % 4), 1860 + 465 * (i / 4), 705, 465}));
         EXPECT_TRUE(answer.visible() && answer.border());
     }
-    EXPECT_EQ(game.form().control("koma", 16).rect(), (TwipRect{8100, 6090, 375, 285}));
-    EXPECT_FALSE(game.form().control("koma", 16).visible());
+    EXPECT_EQ(game.form().parts().emptyMarker.rect(), (TwipRect{8100, 6090, 375, 285}));
+    EXPECT_FALSE(game.form().parts().emptyMarker.visible());
 }
 
 TEST(Design, TimersStartWithTheirIntervalsAndOnlyTheClockRunning) {
@@ -88,8 +90,8 @@ TEST(Design, TimersStartWithTheirIntervalsAndOnlyTheClockRunning) {
                                {"M1", 60000, true},   {"MesT", 30, false},  {"Hnat3", 300, false},
                                {"Hnat2", 400, false}, {"HnaT1", 200, false}};
     for (const TimerRow& t : timers) {
-        EXPECT_EQ(game.form().timer(t.name).interval(), t.interval) << t.name;
-        EXPECT_EQ(game.form().timer(t.name).enabled(), t.enabled) << t.name;
+        EXPECT_EQ(namedTimer(game.form(), t.name).interval(), t.interval) << t.name;
+        EXPECT_EQ(namedTimer(game.form(), t.name).enabled(), t.enabled) << t.name;
     }
 }
 
@@ -112,20 +114,23 @@ TEST(Design, TextsColoursAndFacesAreTheFormsOwn) {
         {"Mes", -1, "★★ささらぎルピナ★★よろしくお願いします", 0x0000FFFF},
     };
     for (const TextRow& row : texts) {
-        EXPECT_EQ(form.control(row.name, row.index).text(), QString::fromUtf8(row.text)) << row.name;
-        EXPECT_EQ(form.control(row.name, row.index).foreColor(), row.colour) << row.name;
+        EXPECT_EQ(namedControl(form, row.name, row.index).text(), QString::fromUtf8(row.text))
+            << row.name;
+        EXPECT_EQ(namedControl(form, row.name, row.index).foreColor(), row.colour) << row.name;
     }
     EXPECT_EQ(form.backColor(), 0x00FFFF00u);
     EXPECT_EQ(game.window().windowTitle(), QStringLiteral("rupina"));
     EXPECT_EQ(game.window().size(), QSize(793, 541));  // 11895 × 8115 twips
-    EXPECT_EQ(game.window().command2().text(), QString::fromUtf8("　　　もう一度　　　はじめから"));
-    EXPECT_EQ(game.window().command1().text(), QString::fromUtf8("作者HP"));
-    EXPECT_EQ(game.window().command1().palette().color(QPalette::Button), QColor(255, 0, 255));
-    EXPECT_TRUE(game.window().command1().font().bold());
-    EXPECT_EQ(game.window().command1().font().pixelSize(), 15);  // 11.25 pt
-    EXPECT_FALSE(game.window().tem().isVisible());
+    EXPECT_EQ(game.window().restartButton().text(),
+              QString::fromUtf8("　　　もう一度　　　はじめから"));
+    EXPECT_EQ(game.window().homePageButton().text(), QString::fromUtf8("作者HP"));
+    EXPECT_EQ(game.window().homePageButton().palette().color(QPalette::Button),
+              QColor(255, 0, 255));
+    EXPECT_TRUE(game.window().homePageButton().font().bold());
+    EXPECT_EQ(game.window().homePageButton().font().pixelSize(), 15);  // 11.25 pt
+    EXPECT_FALSE(game.window().scratchBox().isVisible());
     // Wrapped as the designers meant it: two centred lines on the face.
-    EXPECT_EQ(game.window().command2().captionLines(),
+    EXPECT_EQ(game.window().restartButton().captionLines(),
               (QStringList{QString::fromUtf8("もう一度"), QString::fromUtf8("はじめから")}));
 }
 

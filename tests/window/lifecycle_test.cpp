@@ -20,7 +20,7 @@ TEST(Lifecycle, LoadStartsTheMusicAndItsChainAndLaysAChosenLayout) {
     for (int layout = 0; layout < 3; ++layout) {
         GameFixture game(layout);
         EXPECT_EQ(game.mci.sent, (Sent{R"(play "game.mp3")"}));
-        EXPECT_TRUE(game.form().timer("M1").enabled());
+        EXPECT_TRUE(game.form().parts().musicTimers[0]->enabled());
         // The board is the chosen layout, read back from the pictures.
         Form& form = game.form();
         for (int cell = 0; cell < 16; ++cell) {
@@ -36,10 +36,10 @@ TEST(Lifecycle, RestartUnloadsThenLoadsAFreshFormInItsDesignState) {
     // Play a little and change what a celebration would change.
     game.window().komaClick(11);
     game.form().setBackColor(0);
-    game.form().control("hanabi", 0).setVisible(true);
-    game.form().control("Tai", 0).setText(QStringLiteral("x"));
-    game.form().control("koma", 3).setBorder(false);
-    game.form().timer("T").setEnabled(false);
+    game.form().parts().fireworks[0].image.setVisible(true);
+    game.form().parts().title.setText(QStringLiteral("x"));
+    game.form().parts().cells[3]->setBorder(false);
+    game.form().parts().clockTimer.setEnabled(false);
     game.clock.advance(5000);
     game.mci.sent.clear();
 
@@ -50,11 +50,11 @@ TEST(Lifecycle, RestartUnloadsThenLoadsAFreshFormInItsDesignState) {
     EXPECT_EQ(game.session->gamesStarted(), 2);
     Form& form = game.form();
     EXPECT_EQ(form.backColor(), 0x00FFFF00u);
-    EXPECT_FALSE(form.control("hanabi", 0).visible());
-    EXPECT_EQ(form.control("Tai", 0).text(), QString::fromUtf8("ルピナを完成させてください"));
-    EXPECT_EQ(form.control("Tai", 0).rect(), (TwipRect{1110, 270, 7035, 525}));
-    EXPECT_TRUE(form.control("koma", 3).border());
-    EXPECT_TRUE(form.timer("T").enabled());
+    EXPECT_FALSE(form.parts().fireworks[0].image.visible());
+    EXPECT_EQ(form.parts().title.text(), QString::fromUtf8("ルピナを完成させてください"));
+    EXPECT_EQ(form.parts().title.rect(), (TwipRect{1110, 270, 7035, 525}));
+    EXPECT_TRUE(form.parts().cells[3]->border());
+    EXPECT_TRUE(form.parts().clockTimer.enabled());
     EXPECT_TRUE(game.form().board().isEmpty(7));  // layout 2
     // Only the new window's timers are armed: T and M1.
     EXPECT_EQ(game.clock.armedCount(), 2u);
@@ -76,7 +76,7 @@ TEST(Lifecycle, TwoQuickRestartsCloseAndReopenTheMusicEachTime) {
 TEST(Lifecycle, RestartButtonRestarts) {
     GameFixture game(0);
     GameWindow* first = &game.window();
-    QTest::mouseClick(&first->command2(), Qt::LeftButton);
+    QTest::mouseClick(&first->restartButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(game.session->gamesStarted(), 2);
     EXPECT_NE(&game.window(), first);
@@ -98,11 +98,11 @@ TEST(Lifecycle, ClosingTheWindowClosesBothSoundsOnceAndReportsIt) {
 TEST(Lifecycle, TheAuthorsButtonOpensTheHomePageAndTouchesNothingElse) {
     GameFixture game(0);
     const auto before = game.tiles();
-    const bool clockRunning = game.form().timer("T").enabled();
-    QTest::mouseClick(&game.window().command1(), Qt::LeftButton);
+    const bool clockRunning = game.form().parts().clockTimer.enabled();
+    QTest::mouseClick(&game.window().homePageButton(), Qt::LeftButton);
     EXPECT_EQ(game.browser.opened, (std::vector<std::string>{std::string(platform::homePageUrl())}));
     EXPECT_EQ(game.tiles(), before);
-    EXPECT_EQ(game.form().timer("T").enabled(), clockRunning);
+    EXPECT_EQ(game.form().parts().clockTimer.enabled(), clockRunning);
     EXPECT_EQ(game.mci.sent.size(), 1u);
 }
 
@@ -110,11 +110,11 @@ TEST(Lifecycle, TheAuthorsButtonHoldsTheFocusAndTabMovesToTheOther) {
     GameFixture game(0);
     game.window().activateWindow();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(game.window().command1().hasFocus());
+    ASSERT_TRUE(game.window().homePageButton().hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(game.window().command2().hasFocus());
+    EXPECT_TRUE(game.window().restartButton().hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(game.window().command1().hasFocus());
+    EXPECT_TRUE(game.window().homePageButton().hasFocus());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 
 using testing::centreOf;
 using testing::GameFixture;
+using testing::namedControl;
 
 bool isCyan(QColor c) { return c.red() < 30 && c.green() > 225 && c.blue() > 225; }
 
@@ -79,12 +80,12 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
     // The title in yellow, the clock in blue, the caption under the preview.
     auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 90; };
     auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
-    EXPECT_GT(countPixels(shot, game.form().control("Tai", 0).rect(), yellow), 400);
-    EXPECT_GT(countPixels(shot, game.form().control("Tai", 1).rect(), yellow), 60);
+    EXPECT_GT(countPixels(shot, game.form().parts().title.rect(), yellow), 400);
+    EXPECT_GT(countPixels(shot, game.form().parts().previewCaption.rect(), yellow), 60);
     for (int i = 0; i < 4; ++i)
-        EXPECT_GT(countPixels(shot, game.form().control("Time", i).rect(), blue), 20) << i;
+        EXPECT_GT(countPixels(shot, namedControl(game.form(), "Time", i).rect(), blue), 20) << i;
     // Nothing of the celebration yet.
-    EXPECT_EQ(countPixels(shot, game.form().control("Mes").rect(), yellow), 0);
+    EXPECT_EQ(countPixels(shot, game.form().parts().message.rect(), yellow), 0);
 }
 
 TEST(Render, AMoveRepaintsOnlyTheCellsItChanged) {

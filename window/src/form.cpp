@@ -101,6 +101,12 @@ Form::Form(const PictureLibrary& pictures, platform::Clock& clock)
         }
         controls_.push_back(std::move(control));
     }
+    for (Control& c : controls_) {
+        if (!c.slot_) continue;
+        const auto i = static_cast<std::size_t>(c.slot_->index);
+        (c.slot_->array == core::Slot::Array::koma ? komaImages_[i] : seikaiImages_[i]) = &c;
+    }
+    parts_.emplace(resolveParts());
 }
 
 Control* Form::find(std::string_view name, int index) {
@@ -113,26 +119,63 @@ const Control* Form::find(std::string_view name, int index) const {
     return const_cast<Form*>(this)->find(name, index);
 }
 
-Control& Form::control(std::string_view name, int index) {
-    Control* c = find(name, index);
-    if (!c) {
-        std::fprintf(stderr, "rupina: the form has no control %.*s(%d)\n",
-                     static_cast<int>(name.size()), name.data(), index);
-        std::abort();
-    }
-    return *c;
+platform::Timer* Form::findTimer(std::string_view name) {
+    for (auto& [timerName, timer] : timers_)
+        if (timerName == name) return timer.get();
+    return nullptr;
 }
 
-platform::Timer& Form::timer(std::string_view name) {
-    for (auto& [timerName, timer] : timers_)
-        if (timerName == name) return *timer;
-    std::fprintf(stderr, "rupina: the form has no timer %.*s\n", static_cast<int>(name.size()),
-                 name.data());
-    std::abort();
+// The one place where the form's names meet the code's: every part the game
+// works with is looked up here, once, as the form is built.
+FormParts Form::resolveParts() {
+    const auto control = [this](std::string_view name, int index = -1) -> Control& {
+        if (Control* c = find(name, index)) return *c;
+        if (index < 0)
+            std::fprintf(stderr, "rupina: the form's design has no control %.*s\n",
+                         static_cast<int>(name.size()), name.data());
+        else
+            std::fprintf(stderr, "rupina: the form's design has no control %.*s(%d)\n",
+                         static_cast<int>(name.size()), name.data(), index);
+        std::abort();
+    };
+    const auto timer = [this](std::string_view name) -> platform::Timer& {
+        if (platform::Timer* t = findTimer(name)) return *t;
+        std::fprintf(stderr, "rupina: the form's design has no timer %.*s\n",
+                     static_cast<int>(name.size()), name.data());
+        std::abort();
+    };
+    std::array<Control*, core::kCells> cells{};
+    for (int cell = 0; cell < core::kCells; ++cell) cells[cell] = &control("koma", cell);
+    return FormParts{
+        .title = control("Tai", 0),
+        .previewCaption = control("Tai", 1),
+        .minutes = control("Time", 0),
+        .minuteMark = control("Time", 1),
+        .seconds = control("Time", 2),
+        .secondMark = control("Time", 3),
+        .cells = cells,
+        .emptyMarker = control("koma", core::kEmptyMarker),
+        .finalPiece = control("koma", core::kFinalPiece),
+        .finishedPicture = control("seikai", core::kFinishedPicture),
+        .message = control("Mes"),
+        .trailingDrop = control("kao"),
+        .leadingDrop = control("Kao2"),
+        .homePageButton = control("Command1"),
+        .restartButton = control("Command2"),
+        .scratchBox = control("Tem"),
+        .fireworks = {{{control("hanabi", 0), timer("HnaT1")},
+                       {control("hanabi", 1), timer("Hnat2")},
+                       {control("hanabi", 2), timer("Hnat3")}}},
+        .clockTimer = timer("T"),
+        .musicTimers = {&timer("M1"), &timer("M2"), &timer("M3")},
+        .marqueeTimer = timer("MesT"),
+    };
 }
 
 Control* Form::imageForSlot(core::Slot slot) {
-    return find(slot.array == core::Slot::Array::koma ? "koma" : "seikai", slot.index);
+    if (!slot.valid()) return nullptr;
+    const auto i = static_cast<std::size_t>(slot.index);
+    return slot.array == core::Slot::Array::koma ? komaImages_[i] : seikaiImages_[i];
 }
 
 void Form::copyPicture(core::Slot from, core::Slot to) {

@@ -34,12 +34,6 @@ QRectF exactRect(const TwipRect& r) {
     return QRectF(r.left / k, r.top / k, r.width / k, r.height / k);
 }
 
-const ControlDesign& designOf(std::string_view name) {
-    for (const ControlDesign& d : controlDesigns())
-        if (d.name == name) return d;
-    std::abort();
-}
-
 QString qstr(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -82,19 +76,20 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
         }
         return button;
     };
-    command2_ = makeButton(designOf("Command2"));
-    const ControlDesign& temDesign = designOf("Tem");
-    tem_ = new QLineEdit(this);
-    tem_->setObjectName(QStringLiteral("Tem"));
-    tem_->setGeometry(drawnRect(temDesign.rect));
-    tem_->setFont(fontFor(temDesign.font));
-    tem_->setVisible(temDesign.visible);
-    tem_->setFocusPolicy(Qt::NoFocus);
-    command1_ = makeButton(designOf("Command1"));
+    const FormParts& parts = form_->parts();
+    restartButton_ = makeButton(parts.restartButton.design());
+    const ControlDesign& scratchDesign = parts.scratchBox.design();
+    scratchBox_ = new QLineEdit(this);
+    scratchBox_->setObjectName(qstr(scratchDesign.name));
+    scratchBox_->setGeometry(drawnRect(scratchDesign.rect));
+    scratchBox_->setFont(fontFor(scratchDesign.font));
+    scratchBox_->setVisible(scratchDesign.visible);
+    scratchBox_->setFocusPolicy(Qt::NoFocus);
+    homePageButton_ = makeButton(parts.homePageButton.design());
     // The tab key moves between the two buttons, the author's page first.
-    setTabOrder(command1_, command2_);
-    connect(command1_, &QPushButton::clicked, this, &GameWindow::command1Click);
-    connect(command2_, &QPushButton::clicked, this, &GameWindow::command2Click);
+    setTabOrder(homePageButton_, restartButton_);
+    connect(homePageButton_, &QPushButton::clicked, this, &GameWindow::homePageClick);
+    connect(restartButton_, &QPushButton::clicked, this, &GameWindow::restartClick);
 }
 
 GameWindow::~GameWindow() {
@@ -103,7 +98,7 @@ GameWindow::~GameWindow() {
 
 void GameWindow::load() {
     services_.mci.sendMci(R"(play "game.mp3")");
-    form_->timer("M1").setEnabled(true);
+    form_->parts().musicTimers[0]->setEnabled(true);
     core::applyStartLayout(form_->board(), core::RandomIndex(core::kLayoutCount, services_.random));
     static constexpr int kAllCells[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     form_->cellsChanged(kAllCells);
@@ -119,18 +114,18 @@ void GameWindow::unload() {
 void GameWindow::komaClick(int index) {
     // The cell number goes through the scratch box on its way in, as the
     // form has always done it.
-    tem_->setText(QString::number(index));
-    const int cell = static_cast<int>(std::lround(tem_->text().toDouble()));
+    scratchBox_->setText(QString::number(index));
+    const int cell = static_cast<int>(std::lround(scratchBox_->text().toDouble()));
     const std::vector<int> changed = core::onCellClicked(form_->board(), cell);
     form_->cellsChanged(changed);
     if (core::CompletionCheck(form_->board()) && onSolved) onSolved();
 }
 
-void GameWindow::command1Click() {
+void GameWindow::homePageClick() {
     services_.browser.open(platform::homePageUrl());
 }
 
-void GameWindow::command2Click() {
+void GameWindow::restartClick() {
     if (onRestart) onRestart();
 }
 
@@ -146,7 +141,8 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     const Control* target = form_->controlAt({static_cast<int>(p.x()), static_cast<int>(p.y())});
     const Control* pressed = std::exchange(pressed_, nullptr);
     // A click is a press and a release on the same control.
-    if (target && target == pressed && target->name() == "koma") komaClick(target->index());
+    const bool koma = target && target->slot() && target->slot()->array == core::Slot::Array::koma;
+    if (koma && target == pressed) komaClick(target->index());
 }
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
@@ -158,7 +154,7 @@ void GameWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!focusGiven_) {
         focusGiven_ = true;
-        command1_->setFocus(Qt::OtherFocusReason);
+        homePageButton_->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -11,8 +11,8 @@ namespace rupina::effects {
 // starts with no digit (the full-width "０" the labels are designed with).
 std::int64_t labelValue(const QString& text);
 
-// One tick of T: a second more on Time(2), carried into the minutes on
-// Time(0) at sixty. The count lives only in the label texts.
+// One tick of the clock timer (T): a second more on the seconds label
+// Time(2), carried into the minutes, Time(0), at sixty. The count lives only in the label texts.
 void clockTick(window::Form& form);
 
 }  // namespace rupina::effects

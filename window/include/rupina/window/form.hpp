@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,40 @@ private:
     core::PictureRef ownPicture_;
 };
 
+// The controls and timers the game's code works with, by what each one is.
+// The form's own names stay in the design table (given here in the
+// comments); they are looked up once, when the form is built, and a design
+// table that lacks one stops the build of the form with a line naming it.
+struct FormParts {
+    // A firework image and the timer that blinks it.
+    struct Firework {
+        Control& image;          // hanabi(i)
+        platform::Timer& timer;  // HnaT1, Hnat2, Hnat3 for hanabi(0), (1), (2)
+    };
+
+    Control& title;           // Tai(0): the task, and the congratulation after a win
+    Control& previewCaption;  // Tai(1): "こんなふうに" over the answer
+    Control& minutes;         // Time(0)
+    Control& minuteMark;      // Time(1): "分"
+    Control& seconds;         // Time(2)
+    Control& secondMark;      // Time(3): "秒"
+    std::array<Control*, core::kCells> cells;  // koma(0) … koma(15), never null
+    Control& emptyMarker;                      // koma(16)
+    Control& finalPiece;                       // koma(17)
+    Control& finishedPicture;                  // seikai(16)
+    Control& message;                          // Mes: the scrolling message
+    Control& trailingDrop;                     // kao: the drop behind the message
+    Control& leadingDrop;                      // Kao2: the drop in front of it
+    // The rows of the window's widgets: their design, not the widgets.
+    const Control& homePageButton;  // Command1
+    const Control& restartButton;   // Command2
+    const Control& scratchBox;      // Tem
+    std::array<Firework, 3> fireworks;
+    platform::Timer& clockTimer;                  // T: a second on the clock
+    std::array<platform::Timer*, 3> musicTimers;  // M1, M2, M3: the music chain, never null
+    platform::Timer& marqueeTimer;                // MesT: a step of the message
+};
+
 // The game's one form: every control in design order, the board behind the
 // koma and seikai images, the timers, and the form's own colour and size.
 // Built from the design table; building a new one is how a game starts over.
@@ -72,12 +107,15 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    // nullptr when the form has no such control.
+    FormParts& parts() { return *parts_; }
+    const FormParts& parts() const { return *parts_; }
+
+    // By the form's own names; nullptr when the form has none such. For tests
+    // that read the form as its design table names it; the game's code goes
+    // through parts().
     Control* find(std::string_view name, int index = -1);
     const Control* find(std::string_view name, int index = -1) const;
-    // The named control, which the caller knows exists (the design table has it).
-    Control& control(std::string_view name, int index = -1);
-    platform::Timer& timer(std::string_view name);
+    platform::Timer* findTimer(std::string_view name);
     std::span<Control> controls() { return controls_; }
     std::span<const Control> controls() const { return controls_; }
 
@@ -111,10 +149,15 @@ private:
     friend class Control;
     void invalidate(const TwipRect& rect) const;
     Control* imageForSlot(core::Slot slot);
+    FormParts resolveParts();
 
     core::Board board_;
     std::vector<Control> controls_;
     std::vector<std::pair<std::string_view, std::unique_ptr<platform::Timer>>> timers_;
+    // The images that show each board slot, by slot.
+    std::array<Control*, core::kKomaSlots> komaImages_{};
+    std::array<Control*, core::kSeikaiSlots> seikaiImages_{};
+    std::optional<FormParts> parts_;
     BgrColor backColor_;
     int scaleWidth_;
 };

@@ -35,13 +35,14 @@ class GameWindow final : public QWidget {
 
     // The click handler of the koma array.
     void komaClick(int index);
-    // The buttons' click handlers.
-    void command1Click();
-    void command2Click();
+    // The buttons' click handlers: Command1 opens the author's home page,
+    // Command2 starts the game over.
+    void homePageClick();
+    void restartClick();
 
-    CaptionButton& command1() { return *command1_; }
-    CaptionButton& command2() { return *command2_; }
-    QLineEdit& tem() { return *tem_; }
+    CaptionButton& homePageButton() { return *homePageButton_; }  // Command1
+    CaptionButton& restartButton() { return *restartButton_; }    // Command2
+    QLineEdit& scratchBox() { return *scratchBox_; }              // Tem
 
     // Set by whoever assembles a game: what a solved board sets off, what the
     // restart button asks for, and what closing the window means.
@@ -73,9 +74,9 @@ class GameWindow final : public QWidget {
 
     Services& services_;
     std::unique_ptr<Form> form_;
-    CaptionButton* command2_ = nullptr;  // owned by this widget, as Qt children
-    CaptionButton* command1_ = nullptr;
-    QLineEdit* tem_ = nullptr;
+    CaptionButton* restartButton_ = nullptr;  // owned by this widget, as Qt children
+    CaptionButton* homePageButton_ = nullptr;
+    QLineEdit* scratchBox_ = nullptr;
     const Control* pressed_ = nullptr;
     bool unloaded_ = false;
     bool focusGiven_ = false;
