@@ -29,7 +29,7 @@ constexpr std::uint32_t rgbOf(window::BgrColor c) {
 }
 
 int px(int twips) {
-    return twips / window::kTwipsPerPixel;
+    return window::pixelsOf(twips);
 }
 
 // The share of a cell's inside (its border left out) that shows `rgb`.

@@ -1,34 +1,32 @@
 #pragma once
 
 // Where things stand in the game's window, as a player sees them: the form is
-// laid out in twips, fifteen to a pixel at 96 dpi. The numbers are the form's
-// own, written out here rather than read from the game, so that a window
-// that put something in the wrong place would fail these tests.
+// laid out in twips, fifteen to a pixel at 96 dpi, and turned into pixels as
+// the game turns it. The cell grids are the design's own; the other places are
+// written out here, so that a window that put them elsewhere would fail.
 
 #include <QPoint>
 #include <QRect>
-#include <cmath>
+
+#include "rupina/window/design.hpp"
+#include "rupina/window/twips.hpp"
 
 namespace rupina::e2e {
 
-inline constexpr int kTwipsPerPixel = 15;
-
-inline int px(int twips) {
-    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
-}
+using window::pixelsOf;
 
 // The pixels a control of the form covers, edges rounded as the window draws them.
 inline QRect pixels(int left, int top, int width, int height) {
-    return QRect(QPoint(px(left), px(top)), QPoint(px(left + width) - 1, px(top + height) - 1));
+    return window::drawnRect({left, top, width, height});
 }
 
 inline constexpr QSize kClientSize{793, 541};
 
 inline QRect boardCell(int cell) {
-    return pixels(1140 + 1740 * (cell % 4), 1680 + 1170 * (cell / 4), 1755, 1185);
+    return window::drawnRect(window::komaRect(cell));
 }
 inline QRect previewCell(int cell) {
-    return pixels(8370 + 705 * (cell % 4), 1860 + 465 * (cell / 4), 705, 465);
+    return window::drawnRect(window::seikaiRect(cell));
 }
 inline QRect finishedPicture() {
     return pixels(8100, 1680, 3135, 4695);
@@ -40,7 +38,7 @@ inline QRect firework(int index) {
 }
 // The band the message and its two water-drop characters scroll along.
 inline QRect messageBand(int clientWidth) {
-    return QRect(0, px(6510), clientWidth, px(1185));
+    return QRect(0, pixelsOf(6510), clientWidth, pixelsOf(1185));
 }
 // Minutes, "分", seconds, "秒".
 inline QRect clockLabels() {

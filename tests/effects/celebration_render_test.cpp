@@ -14,14 +14,7 @@ namespace {
 
 using window::TwipRect;
 
-constexpr int kTwipsPerPixel = window::kTwipsPerPixel;
-
-// Where an image lands on screen; every rectangle on the form is in whole
-// pixels of twips.
-QRect drawnRect(const TwipRect& r) {
-    return QRect(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
-                 r.height / kTwipsPerPixel);
-}
+using window::drawnRect;
 
 QImage scaledPicture(const core::PictureRef& ref, QSize size) {
     const auto picture = std::static_pointer_cast<const window::QtPicture>(ref);

@@ -27,15 +27,10 @@ namespace {
 using window::ControlDesign;
 using window::TwipRect;
 
-int roundedPixels(int twips) {
-    return static_cast<int>(std::lround(twips / double(window::kTwipsPerPixel)));
-}
-
 // Where the window draws a label, and so all it may draw on: its edges
 // rounded to whole pixels.
 QRect labelArea(const TwipRect& r) {
-    return QRect(QPoint(roundedPixels(r.left), roundedPixels(r.top)),
-                 QPoint(roundedPixels(r.right()) - 1, roundedPixels(r.bottom()) - 1));
+    return window::drawnRect(r);
 }
 
 struct LabelCase {
@@ -155,7 +150,7 @@ TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
                               .arg(k));
 
             const QFont font = window::labelFont(label.design());
-            const qreal width = label.rect().width / double(window::kTwipsPerPixel);
+            const qreal width = window::exactRect(label.rect()).width();
             const QStringList lines = window::wrapLines(text, font, width);
             EXPECT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
 

@@ -24,8 +24,7 @@ inline double drawFor(int k, int n) {
 // The window pixel at the middle of a control's rectangle, where a player
 // would click it.
 inline QPoint centreOf(const window::TwipRect& r) {
-    return QPoint((r.left + r.width / 2) / window::kTwipsPerPixel,
-                  (r.top + r.height / 2) / window::kTwipsPerPixel);
+    return window::drawnRect(r).center();
 }
 
 struct GameFixture {

@@ -86,8 +86,7 @@ TEST(Clicks, TheTopmostVisibleControlTakesTheClick) {
     firework.setLeft(komaRect(6).left);
     const TwipRect cover = firework.rect();
     firework.setVisible(true);
-    ASSERT_TRUE(cover.contains({centreOf(komaRect(6)).x() * kTwipsPerPixel,
-                                centreOf(komaRect(6)).y() * kTwipsPerPixel}));
+    ASSERT_TRUE(cover.contains(twipsAt(centreOf(komaRect(6)))));
     clickAt(game.window(), centreOf(komaRect(6)));
     EXPECT_EQ(game.tiles(), before);
 

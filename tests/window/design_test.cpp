@@ -69,12 +69,18 @@ TEST(Design, TheBoardAndThePreviewLieOnTheirGrids) {
     GameFixture game;
     for (int i = 0; i < 16; ++i) {
         const Control& cell = namedControl(game.form(), "koma", i);
-        EXPECT_EQ(cell.rect(), (TwipRect{1140 + 1740 * (i % 4), 1680 + 1170 * (i / 4), 1755, 1185}));
+        EXPECT_EQ(cell.rect(), komaRect(i));
         EXPECT_TRUE(cell.visible() && cell.border());
         const Control& answer = namedControl(game.form(), "seikai", i);
-        EXPECT_EQ(answer.rect(), (TwipRect{8370 + 705 * (i % 4), 1860 + 465 * (i / 4), 705, 465}));
+        EXPECT_EQ(answer.rect(), seikaiRect(i));
         EXPECT_TRUE(answer.visible() && answer.border());
     }
+    // The grids' corners and one inner cell, as the form places them.
+    EXPECT_EQ(komaRect(0), (TwipRect{1140, 1680, 1755, 1185}));
+    EXPECT_EQ(komaRect(6), (TwipRect{4620, 2850, 1755, 1185}));
+    EXPECT_EQ(komaRect(15), (TwipRect{6360, 5190, 1755, 1185}));
+    EXPECT_EQ(seikaiRect(0), (TwipRect{8370, 1860, 705, 465}));
+    EXPECT_EQ(seikaiRect(15), (TwipRect{10485, 3255, 705, 465}));
     EXPECT_EQ(game.form().parts().emptyMarker.rect(), (TwipRect{8100, 6090, 375, 285}));
     EXPECT_FALSE(game.form().parts().emptyMarker.visible());
 }

@@ -17,7 +17,7 @@ using testing::namedControl;
 bool isCyan(QColor c) { return c.red() < 30 && c.green() > 225 && c.blue() > 225; }
 
 int countPixels(const QImage& image, const TwipRect& area, auto&& test) {
-    const QRect r = GameWindow::pixelRect(area).intersected(image.rect());
+    const QRect r = repaintRect(area).intersected(image.rect());
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
@@ -29,8 +29,7 @@ int countPixels(const QImage& image, const TwipRect& area, auto&& test) {
 double differenceFromPicture(const QImage& shot, const TwipRect& area, const core::PictureRef& ref) {
     const auto picture = std::static_pointer_cast<const QtPicture>(ref);
     if (!picture) return 255.0;
-    const QRect drawn = QRect(QPoint(area.left / kTwipsPerPixel, area.top / kTwipsPerPixel),
-                              QPoint(area.right() / kTwipsPerPixel - 1, area.bottom() / kTwipsPerPixel - 1));
+    const QRect drawn = drawnRect(area);
     const QRect inside = drawn.adjusted(2, 2, -2, -2);
     const QImage expected = picture->image().scaled(drawn.size(), Qt::IgnoreAspectRatio,
                                                     Qt::SmoothTransformation);
@@ -74,7 +73,7 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
         }
     }
     // The cells' single-line borders: black on the shared edge of cells 0 and 1.
-    const int edgeX = komaRect(1).left / kTwipsPerPixel;
+    const int edgeX = drawnRect(komaRect(1)).left();
     EXPECT_EQ(shot.pixelColor(edgeX, centreOf(komaRect(0)).y()), QColor(Qt::black));
 
     // The title in yellow, the clock in blue, the caption under the preview.

@@ -123,9 +123,9 @@ QStringList wrapLines(const QString& text, const QFont& font, qreal width) {
 QFont labelFont(const ControlDesign& label) {
     QFont font = fontFor(label.font);
     if (label.autoSize) return font;
-    const qreal width = label.rect.width / double(kTwipsPerPixel);
-    const int lines = std::max(
-        1, static_cast<int>(label.rect.height / kTwipsPerPixel) / std::max(1, font.pixelSize()));
+    const QRectF area = exactRect(label.rect);
+    const qreal width = area.width();
+    const int lines = std::max(1, static_cast<int>(area.height()) / std::max(1, font.pixelSize()));
     QStringList texts{
         QString::fromUtf8(label.text.data(), static_cast<qsizetype>(label.text.size()))};
     if (!label.widestText.empty())

@@ -10,7 +10,7 @@
 namespace rupina::window {
 
 int lineHeightTwips(const FontDesign& font) {
-    return fontFor(font).pixelSize() * kTwipsPerPixel;
+    return twipsOf(fontFor(font).pixelSize());
 }
 
 int textWidthTwips(const FontDesign& font, const QString& text) {

@@ -19,21 +19,6 @@ QColor toQColor(BgrColor c) {
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
 
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
-}
-
-// Where an image is drawn: its edges rounded to whole pixels, so that cells
-// that share an edge in twips share it on screen.
-QRect drawnRect(const TwipRect& r) {
-    return QRect(QPoint(px(r.left), px(r.top)), QPoint(px(r.right()) - 1, px(r.bottom()) - 1));
-}
-
-QRectF exactRect(const TwipRect& r) {
-    const double k = kTwipsPerPixel;
-    return QRectF(r.left / k, r.top / k, r.width / k, r.height / k);
-}
-
 QString qstr(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -41,16 +26,7 @@ QString qstr(std::string_view s) {
 }  // namespace
 
 QSize GameWindow::designClientSize() {
-    return {px(kFormDesign.clientWidth), px(kFormDesign.clientHeight)};
-}
-
-QRect GameWindow::pixelRect(const TwipRect& r) {
-    const double k = kTwipsPerPixel;
-    const int left = static_cast<int>(std::floor(r.left / k)) - 1;
-    const int top = static_cast<int>(std::floor(r.top / k)) - 1;
-    const int right = static_cast<int>(std::ceil(r.right() / k)) + 1;
-    const int bottom = static_cast<int>(std::ceil(r.bottom() / k)) + 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return {pixelsOf(kFormDesign.clientWidth), pixelsOf(kFormDesign.clientHeight)};
 }
 
 GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent)
@@ -62,7 +38,7 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(designClientSize());
-    form_->onInvalidate = [this](const TwipRect& r) { update(pixelRect(r)); };
+    form_->onInvalidate = [this](const TwipRect& r) { update(repaintRect(r)); };
 
     auto makeButton = [this](const ControlDesign& d) {
         auto* button = new CaptionButton(qstr(d.text), this);
@@ -131,14 +107,12 @@ void GameWindow::restartClick() {
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPointF p = event->position() * kTwipsPerPixel;
-    pressed_ = form_->controlAt({static_cast<int>(p.x()), static_cast<int>(p.y())});
+    pressed_ = form_->controlAt(twipsAt(event->position()));
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPointF p = event->position() * kTwipsPerPixel;
-    const Control* target = form_->controlAt({static_cast<int>(p.x()), static_cast<int>(p.y())});
+    const Control* target = form_->controlAt(twipsAt(event->position()));
     const Control* pressed = std::exchange(pressed_, nullptr);
     // A click is a press and a release on the same control.
     const bool koma = target && target->slot() && target->slot()->array == core::Slot::Array::koma;
@@ -147,7 +121,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    form_->setScaleWidth(width() * kTwipsPerPixel);
+    form_->setScaleWidth(twipsOf(width()));
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
@@ -192,7 +166,7 @@ void GameWindow::paintEvent(QPaintEvent* event) {
     // Bottom of the stack first: the design table lists the topmost first.
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         const Control& c = *it;
-        if (!c.visible() || !pixelRect(c.rect()).intersects(exposed)) continue;
+        if (!c.visible() || !repaintRect(c.rect()).intersects(exposed)) continue;
         if (c.kind() == ControlKind::image) drawImage(painter, c);
         if (c.kind() == ControlKind::label) drawLabel(painter, c);
     }

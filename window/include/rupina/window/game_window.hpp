@@ -52,10 +52,8 @@ class GameWindow final : public QWidget {
 
     // The window's client area in pixels at its design size.
     static QSize designClientSize();
-    // Pixels of the client area that a rectangle in twips touches.
-    static QRect pixelRect(const TwipRect& rect);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

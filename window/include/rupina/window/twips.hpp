@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <cmath>
 #include <cstdint>
 
 namespace rupina::window {
@@ -26,6 +30,50 @@ struct TwipRect {
     }
     friend bool operator==(const TwipRect&, const TwipRect&) = default;
 };
+
+// Every change between twips and pixels goes through these, in the game and
+// in its tests alike, so that both round the same way.
+
+// The whole pixels nearest to a length in twips. Fifteen is odd, so a whole
+// number of twips never lies halfway between two pixels.
+constexpr int pixelsOf(int twips) {
+    constexpr int k = kTwipsPerPixel;
+    return twips >= 0 ? (2 * twips + k) / (2 * k) : -((-2 * twips + k) / (2 * k));
+}
+
+constexpr int twipsOf(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+// Where a control is drawn: its edges rounded to whole pixels, so that cells
+// that share an edge in twips share it on screen.
+inline QRect drawnRect(const TwipRect& r) {
+    return QRect(QPoint(pixelsOf(r.left), pixelsOf(r.top)),
+                 QPoint(pixelsOf(r.right()) - 1, pixelsOf(r.bottom()) - 1));
+}
+
+// The same rectangle in fractional pixels, where text is laid out.
+inline QRectF exactRect(const TwipRect& r) {
+    constexpr double k = kTwipsPerPixel;
+    return QRectF(r.left / k, r.top / k, r.width / k, r.height / k);
+}
+
+// Every pixel a rectangle in twips touches, and one more all round: what a
+// change to it must repaint.
+inline QRect repaintRect(const TwipRect& r) {
+    constexpr double k = kTwipsPerPixel;
+    const QPoint topLeft(static_cast<int>(std::floor(r.left / k)) - 1,
+                         static_cast<int>(std::floor(r.top / k)) - 1);
+    const QPoint bottomRight(static_cast<int>(std::ceil(r.right() / k)) + 1,
+                             static_cast<int>(std::ceil(r.bottom() / k)) + 1);
+    return QRect(topLeft, bottomRight);
+}
+
+// The twip under a point of the window, in whole twips towards the origin.
+inline TwipPoint twipsAt(QPointF pixels) {
+    const QPointF p = pixels * kTwipsPerPixel;
+    return {static_cast<int>(p.x()), static_cast<int>(p.y())};
+}
 
 // A colour as the form's data writes it: &H00BBGGRR, blue in the high byte.
 using BgrColor = std::uint32_t;
