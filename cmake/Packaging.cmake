@@ -31,8 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The libraries rupinahp links, at the versions it was built against (the
 # packaging tests check this list against the binary), then what it loads at
-# run time: the X11 platform plugins, GStreamer with its MP3 and PulseAudio
-# elements for the tunes, and the fonts that stand in for the form's faces.
+# run time: the X11 platform plugins and the fonts that stand in for the
+# form's faces.
 set(rupina_qt_floor "6.4")
 set(rupina_package_depends
   "libc6 (>= 2.34)"
@@ -41,10 +41,9 @@ set(rupina_package_depends
   "libqt6core6 (>= ${rupina_qt_floor})"
   "libqt6gui6 (>= ${rupina_qt_floor})"
   "libqt6widgets6 (>= ${rupina_qt_floor})"
-  "libqt6multimedia6 (>= ${rupina_qt_floor})"
+  "libmpg123-0 (>= 1.31)"
+  "libpulse0 (>= 16.1)"
   qt6-qpa-plugins
-  gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good
   fonts-noto-cjk
   fonts-rocknroll
   fonts-ipafont-gothic)

@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Dependencies: by name, without version or architecture.
 depends=$(field Depends | tr ',' '\n' | sed 's/([^)]*)//g; s/[[:space:]]//g; /^$/d')
-for need in qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+for need in qt6-qpa-plugins libmpg123-0 libpulse0 \
   fonts-noto-cjk fonts-rocknroll fonts-ipafont-gothic; do
   grep -qx "$need" <<<"$depends" || fail "Depends lacks $need: $(field Depends)"
 done
