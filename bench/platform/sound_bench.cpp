@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
                 rssPlaying - rssBefore);
 
     const Cycles quiet = cycle(mci, cycles);
-    std::printf("%d play/close cycles, quiet machine (load average %.2f)%s\n", cycles,
+    std::printf("%d play/close cycles, no load of the bench's own (load average %.2f)%s\n", cycles,
                 loadAverage(), quiet.cameBack ? "" : "  [HUNG]");
     printSpread("  play", quiet.play);
     printSpread("  close", quiet.close);

@@ -69,6 +69,7 @@ public:
 
 private:
     static void onState(pa_stream* stream, void* self);
+    static void onOrphanState(pa_stream* stream, void*);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
     void fill(std::size_t bytes);
@@ -161,10 +162,19 @@ void PulseStream::end(State how) {
     if (stream_ != nullptr) {
         // The callbacks go first: one that came in late would reach a stream
         // already gone.
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
-            pa_stream_disconnect(stream_);
+        if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
+            // The server has not made it yet, so there is nothing to
+            // disconnect; left alone, it would stay on the server, silent,
+            // until the server refuses new streams. Its reference goes to a
+            // callback that ends it once the server has answered.
+            pa_stream_set_state_callback(stream_, onOrphanState, nullptr);
+            stream_ = nullptr;
+        } else {
+            pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+                pa_stream_disconnect(stream_);
+            }
         }
     }
     State current = state_.load();
@@ -186,6 +196,21 @@ void PulseStream::onState(pa_stream* stream, void* self) {
             break;
         case PA_STREAM_TERMINATED:
             me.end(State::failed);
+            break;
+        default:
+            break;
+    }
+}
+
+void PulseStream::onOrphanState(pa_stream* stream, void*) {
+    switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            pa_stream_disconnect(stream);  // comes back here as terminated
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
             break;
         default:
             break;

@@ -117,11 +117,22 @@ TEST_F(Mp3MciOnPulse, ATuneCutShortPlaysWhatThereIsAndEnds) {
     EXPECT_TRUE(err.lines().empty());
 }
 
-// Hundreds of restarts in quick succession, some before the server has even
-// answered for the last stream: each one silences the one before for good
-// (a callback that came late to a closed stream once crashed the player
-// here), and in the end the tune plays once, from its beginning.
-TEST_F(Mp3MciOnPulse, ManyQuickRestartsEndWithTheTunePlayingOnce) {
+// How many streams play into the server's sinks, or -1 if pactl cannot say.
+int sinkInputs() {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) {
+        return -1;
+    }
+    return static_cast<int>(pactl.readAllStandardOutput().count('\n'));
+}
+
+// Hundreds of restarts in quick succession, most of them before the server
+// has answered for the stream before: each silences the one before for good
+// (a callback that came late to a closed stream once crashed a player here),
+// one tune plays at the end, and the player is as good as new afterwards.
+TEST_F(Mp3MciOnPulse, ManyQuickRestartsLeaveOneTunePlayingAndThePlayerWhole) {
     test_support::SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
     if (!listening(ear)) {
         GTEST_SKIP() << ear.problem();
@@ -133,12 +144,25 @@ TEST_F(Mp3MciOnPulse, ManyQuickRestartsEndWithTheTunePlayingOnce) {
         mci.sendMci(R"(play "game.mp3")");
         if (i % 3 == 0) {
             QThread::msleep(static_cast<unsigned long>(i % 7));
+            // Keeps the ear's recording flowing, or it would lose its place.
+            static_cast<void>(ear.listen(0));
         }
     }
     ASSERT_TRUE(mci.waitUntilIdle());
     EXPECT_EQ(mci.playingSounds(), (Names{"game.mp3"}));
-    EXPECT_TRUE(ear.awaitPitch(440));
-    EXPECT_TRUE(ear.awaitPitch(660));
+    // The server, swamped with streams, may take a moment to catch up, and
+    // what the ear hears then comes in bursts: only that the tune sounds.
+    EXPECT_TRUE(spinUntil([&] { return measure(ear.listen(100)).rms > test_support::loudRms; }))
+        << "nothing is heard after the restarts";
+    mci.sendMci(R"(close "game.mp3")");
+    EXPECT_TRUE(ear.awaitSilence(500)) << "the music goes on after close";
+
+    // Nor are streams left behind on the server, where hundreds of them
+    // would at last make it refuse new ones.
+    EXPECT_TRUE(spinUntil([] { return sinkInputs() == 0; })) << sinkInputs() << " left";
+
+    mci.sendMci(R"(play "game.mp3")");
+    EXPECT_TRUE(ear.awaitPitch(440)) << "play after the restarts is not heard from the start";
     mci.sendMci(R"(close "game.mp3")");
     EXPECT_TRUE(ear.awaitSilence(500));
     EXPECT_TRUE(err.lines().empty());
