@@ -186,23 +186,56 @@ private:
     std::vector<pid_t> children_;
 };
 
+// How long the calls held the calling thread, and why the slow ones were
+// slow: a call that had to wait (for a lock) switches out of its own accord,
+// one the scheduler took the core from is preempted.
 struct Spread {
     double median = 0;
     double p99 = 0;
     double worst = 0;
+    long overAFrame = 0;  // longer than a frame at 60 Hz, which a player could see
+    long waited = 0;
+    long preempted = 0;
 };
-
-Spread spreadOf(std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    if (micros.empty()) {
-        return {};
-    }
-    return {micros[micros.size() / 2], micros[micros.size() * 99 / 100], micros.back()};
-}
 
 double microsOf(Clock::duration took) {
     return std::chrono::duration<double, std::micro>(took).count();
 }
+
+struct Timings {
+    std::vector<double> micros;
+    long waited = 0;
+    long preempted = 0;
+
+    void time(rupina::platform::Mp3Mci& mci, const char* command) {
+        rusage before{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        const auto start = Clock::now();
+        mci.sendMci(command);
+        micros.push_back(microsOf(Clock::now() - start));
+        rusage after{};
+        ::getrusage(RUSAGE_THREAD, &after);
+        waited += after.ru_nvcsw > before.ru_nvcsw ? 1 : 0;
+        preempted += after.ru_nivcsw > before.ru_nivcsw ? 1 : 0;
+    }
+
+    Spread spread() const {
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.empty()) {
+            return {};
+        }
+        constexpr double frameMicros = 16667;
+        const auto over =
+            sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), frameMicros);
+        return {sorted[sorted.size() / 2],
+                sorted[sorted.size() * 99 / 100],
+                sorted.back(),
+                static_cast<long>(over),
+                waited,
+                preempted};
+    }
+};
 
 struct Cycles {
     Spread play;
@@ -212,25 +245,23 @@ struct Cycles {
 
 // play, let it sound briefly, close, as a player who restarts quickly would.
 Cycles cycle(rupina::platform::Mp3Mci& mci, int count) {
-    std::vector<double> plays;
-    std::vector<double> closes;
+    Timings plays;
+    Timings closes;
     for (int i = 0; i < count; ++i) {
-        auto start = Clock::now();
-        mci.sendMci(R"(play "game.mp3")");
-        plays.push_back(microsOf(Clock::now() - start));
+        plays.time(mci, R"(play "game.mp3")");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        start = Clock::now();
-        mci.sendMci(R"(close "game.mp3")");
-        closes.push_back(microsOf(Clock::now() - start));
+        closes.time(mci, R"(close "game.mp3")");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    Cycles result{spreadOf(plays), spreadOf(closes), mci.waitUntilIdle()};
-    return result;
+    return {plays.spread(), closes.spread(), mci.waitUntilIdle()};
 }
 
 void printSpread(const char* what, const Spread& spread) {
-    std::printf("%-34s median %7.3f ms  p99 %7.3f ms  worst %7.3f ms\n", what, spread.median / 1000,
-                spread.p99 / 1000, spread.worst / 1000);
+    std::printf(
+        "%-8s median %6.3f ms  p99 %6.3f ms  worst %6.3f ms  over a frame %ld"
+        "  (waited %ld, preempted %ld)\n",
+        what, spread.median / 1000, spread.p99 / 1000, spread.worst / 1000, spread.overAFrame,
+        spread.waited, spread.preempted);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "rupina/platform/mp3_mci.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +75,11 @@ Mp3Mci::~Mp3Mci() {
 
 void Mp3Mci::run() {
     ::pthread_setname_np(::pthread_self(), "rupina sound");
+    // Woken by a command, this thread would otherwise often take the core
+    // from the window's thread there and then, in the middle of sendMci(),
+    // and open the file on its time. As a batch thread it waits its turn.
+    const sched_param batch{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
     for (;;) {
         Task task;
         {
