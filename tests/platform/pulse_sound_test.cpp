@@ -1,12 +1,17 @@
 // The sound commands through PulseAudio for real: what the null sink hears,
 // and what happens without a sound server, or when it goes away mid-tune.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,6 +220,38 @@ TEST_F(Mp3MciOnPulse, WithoutAServerThereIsSilenceAndOneLine) {
         EXPECT_TRUE(lines[1].starts_with("rupina: cannot play noise.mp3: ")) << lines[1];
     }
     qputenv("PULSE_SERVER", previous);
+}
+
+// A server that takes the connection and never says a word: the commands
+// still return at once, and after a few seconds the player gives up on it
+// with one line.
+TEST_F(Mp3MciOnPulse, AServerThatNeverAnswersIsGivenUpWithOneLine) {
+    const QTemporaryDir dir;  // not a ScratchDir: the tunes stay where they are
+    const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("mute")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<std::size_t>(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(),
+                static_cast<std::size_t>(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);  // and never accepted
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + socketPath);
+    {
+        const StderrCapture err;
+        Mp3Mci mci;
+        mci.sendMci(R"(play "game.mp3")");
+        mci.sendMci(R"(play "seikou.mp3")");
+        ASSERT_TRUE(mci.waitUntilIdle()) << "the sound thread waits on the server";
+        EXPECT_TRUE(spinUntil([&] { return mci.playingSounds().empty(); }, 15000));
+        const auto lines = err.lines();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_EQ(lines[0], "rupina: no sound server (it does not answer); silence");
+    }
+    qputenv("PULSE_SERVER", previous);
+    ::close(listener);
 }
 
 TEST_F(Mp3MciOnPulse, AServerThatDiesMidTuneCostsOneLineAndTheNextPlayWorksOnceItIsBack) {
