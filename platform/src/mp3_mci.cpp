@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <map>
 #include <utility>
 
@@ -141,22 +140,49 @@ void Mp3Mci::sendMci(std::string_view command) {
     });
 }
 
+namespace {
+
+// Carries what a task found back to the thread that waits for it. Shared
+// with the task, which may run after a caller that gave up. (Not a
+// std::promise: its one-time flag would make the game need the dynamic
+// loader's thread-local storage call, for nothing.)
+template <typename Result>
+struct Answer {
+    std::mutex mutex;
+    std::condition_variable given;
+    bool ready = false;
+    Result result{};
+
+    void give(Result value) {
+        {
+            const std::scoped_lock lock(mutex);
+            result = std::move(value);
+            ready = true;
+        }
+        given.notify_all();
+    }
+    bool await(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex);
+        return given.wait_for(lock, limit, [this] { return ready; });
+    }
+};
+
+}  // namespace
+
 bool Mp3Mci::waitUntilIdle(std::chrono::milliseconds limit) {
-    // Shared with the task, which may run after a caller that gave up.
-    const auto done = std::make_shared<std::promise<void>>();
-    auto future = done->get_future();
-    post([done](Deck&) { done->set_value(); });
-    return future.wait_for(limit) == std::future_status::ready;
+    const auto done = std::make_shared<Answer<bool>>();
+    post([done](Deck&) { done->give(true); });
+    return done->await(limit);
 }
 
 std::vector<std::string> Mp3Mci::playingSounds() {
-    const auto names = std::make_shared<std::promise<std::vector<std::string>>>();
-    auto future = names->get_future();
-    post([names](Deck& deck) { names->set_value(deck.playing()); });
-    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const auto names = std::make_shared<Answer<std::vector<std::string>>>();
+    post([names](Deck& deck) { names->give(deck.playing()); });
+    if (!names->await(std::chrono::seconds(10))) {
         return {};
     }
-    return future.get();
+    const std::scoped_lock lock(names->mutex);
+    return names->result;
 }
 
 }  // namespace rupina::platform
