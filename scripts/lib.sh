@@ -9,7 +9,7 @@ RUPINA_RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libmpg123-dev libpulse-dev
   fonts-noto-cjk fonts-rocknroll fonts-ipafont-gothic
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
 )
 
 # What the tests add: a display, a sound server with a null sink, tools that
