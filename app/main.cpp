@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "rupina/effects/effects.hpp"
+#include "rupina/platform/mp3_mci.hpp"
 #include "rupina/platform/qt_clock.hpp"
-#include "rupina/platform/qt_mci.hpp"
 #include "rupina/platform/qt_url_launcher.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     rupina::platform::QtClock clock;
-    rupina::platform::QtMci mci;
+    rupina::platform::Mp3Mci mci;
     rupina::platform::QtUrlLauncher browser;
     rupina::window::Services services{clock, mci, browser, rupina::core::clockSeededUniform};
     const rupina::window::PictureLibrary pictures;

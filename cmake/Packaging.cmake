@@ -80,11 +80,6 @@ if(TARGET Qt6::Gui)
       list(APPEND rupina_loaded_at_run_time ${owner})
     endif()
   endforeach()
-  # Qt Multimedia, when the game plays its tunes through it, decodes and
-  # plays them with GStreamer's plugins.
-  if(TARGET Qt6::Multimedia)
-    list(APPEND rupina_loaded_at_run_time gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
-  endif()
   list(REMOVE_DUPLICATES rupina_loaded_at_run_time)
 endif()
 list(JOIN rupina_loaded_at_run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)

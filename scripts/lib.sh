@@ -9,8 +9,8 @@ RUPINA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # cuts them from Debian's fonts, which only it installs).
 RUPINA_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins libgl-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  libmpg123-dev libpulse-dev
 )
 
 # What building the Debian package adds: dpkg-shlibdeps, which reads the

@@ -31,10 +31,9 @@ std::chrono::milliseconds endOfStretch(StallWatch& stalls, const std::string& na
 }
 
 void expectOnlyOneLineNotes(const QStringList& lines) {
-    // Qt says these itself, once each: Qt Multimedia when it finds no sound
-    // server, Qt's desktop services when there is no browser to start.
+    // Qt says this itself, once: its desktop services when there is no
+    // browser to start.
     static const QStringList qtNotes = {
-        QStringLiteral("PulseAudioService: pa_context_connect() failed"),
         QStringLiteral("Unable to detect a web browser to launch '")};
     const auto known = [](const QString& line) {
         return line.startsWith(u"rupina: ") ||

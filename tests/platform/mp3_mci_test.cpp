@@ -1,0 +1,423 @@
+// The sound commands as the game sends them, decoded for real and heard by a
+// recording output: which tune starts and stops, in what order, and what the
+// output is given to play from its first samples on.
+#include "rupina/platform/mp3_mci.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "rupina/platform/mp3_decoder.hpp"
+#include "sink_listener.hpp"
+#include "sound_files.hpp"
+
+namespace rupina::platform {
+namespace {
+
+using test_support::ScratchDir;
+using test_support::StderrCapture;
+using Log = std::vector<std::string>;
+using State = OutputStream::State;
+
+// Writes down what it is asked to play and lets the test listen to what a
+// stream would play next. Streams are made and dropped on the sound thread
+// while the test reads on its own, hence the lock.
+class RecordingOutput final : public SoundOutput {
+public:
+    class Stream;
+    struct Record {
+        std::mutex mutex;
+        Log log;
+        std::map<std::string, Stream*> live;
+    };
+
+    class Stream final : public OutputStream {
+    public:
+        Stream(std::shared_ptr<Record> record, std::string name, std::unique_ptr<PcmSource> source)
+            : record_(std::move(record)), name_(std::move(name)), source_(std::move(source)) {
+            const std::scoped_lock lock(record_->mutex);
+            record_->log.push_back("start " + name_);
+            record_->live[name_] = this;
+        }
+        ~Stream() override {
+            const std::scoped_lock lock(record_->mutex);
+            record_->log.push_back("stop " + name_);
+            record_->live.erase(name_);
+        }
+        State state() const override { return state_; }
+
+        // Under the record's lock.
+        std::atomic<State> state_{State::playing};
+        PcmSource& source() { return *source_; }
+
+    private:
+        std::shared_ptr<Record> record_;
+        std::string name_;
+        std::unique_ptr<PcmSource> source_;
+    };
+
+    explicit RecordingOutput(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+
+    std::unique_ptr<OutputStream> start(std::string_view name,
+                                        std::unique_ptr<PcmSource> source) override {
+        return std::make_unique<Stream>(record_, std::string(name), std::move(source));
+    }
+
+private:
+    std::shared_ptr<Record> record_;
+};
+
+class Mp3MciRecorded : public ::testing::Test {
+protected:
+    // The background tune opens with a second of A (440 Hz) and goes on in E
+    // (660 Hz), so its beginning can be told from its middle; the success
+    // tune is a high A (880 Hz) throughout.
+    static void SetUpTestSuite() {
+        tunes_ = new ScratchDir;
+        ASSERT_EQ(test_support::makeTune(tunes_->file("game.mp3"), {{1, 440}, {2, 660}}), "");
+        ASSERT_EQ(test_support::makeTune(tunes_->file("seikou.mp3"), {{2, 880}}), "");
+    }
+    static void TearDownTestSuite() {
+        delete tunes_;
+        tunes_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(scratch.valid());
+        for (const char* name : {"game.mp3", "seikou.mp3"}) {
+            ASSERT_TRUE(QFile::copy(tunes_->file(QString::fromLatin1(name)),
+                                    scratch.file(QString::fromLatin1(name))));
+        }
+    }
+
+    // Sends the commands and waits until the sound thread has carried them out.
+    Log send(std::initializer_list<std::string_view> commands) {
+        for (const auto command : commands) {
+            mci.sendMci(command);
+        }
+        EXPECT_TRUE(mci.waitUntilIdle());
+        const std::scoped_lock lock(record->mutex);
+        return record->log;
+    }
+
+    // The pitch of what the stream under `name` plays next, over `ms`.
+    int pitchNext(const std::string& name, int ms) {
+        const std::scoped_lock lock(record->mutex);
+        const auto found = record->live.find(name);
+        if (found == record->live.end()) {
+            return 0;
+        }
+        PcmSource& source = found->second->source();
+        const PcmFormat format = source.format();
+        std::vector<std::int16_t> frames(
+            static_cast<std::size_t>(format.rate * ms / 1000 * format.channels));
+        const std::size_t got = source.read(std::as_writable_bytes(std::span(frames)));
+        std::vector<std::int16_t> left;
+        for (std::size_t i = 0; i < got / 2; i += static_cast<std::size_t>(format.channels)) {
+            left.push_back(frames[i]);
+        }
+        const auto heard = test_support::measure(left);
+        return heard.rms > test_support::loudRms ? heard.loudestPitch() : 0;
+    }
+
+    void setState(const std::string& name, State state) {
+        const std::scoped_lock lock(record->mutex);
+        record->live.at(name)->state_ = state;
+    }
+
+    static ScratchDir* tunes_;
+    ScratchDir scratch;
+    std::shared_ptr<RecordingOutput::Record> record = std::make_shared<RecordingOutput::Record>();
+    Mp3Mci mci{std::make_unique<RecordingOutput>(record)};
+};
+
+ScratchDir* Mp3MciRecorded::tunes_ = nullptr;
+
+TEST_F(Mp3MciRecorded, TheFourCommandsStartAndStopTheirOwnSound) {
+    EXPECT_EQ(send({R"(play "game.mp3")"}), (Log{"start game.mp3"}));
+    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+    EXPECT_EQ(send({R"(close "game.mp3")", R"(play "seikou.mp3")"}),
+              (Log{"start game.mp3", "stop game.mp3", "start seikou.mp3"}));
+    EXPECT_EQ(mci.playingSounds(), (Log{"seikou.mp3"}));
+    EXPECT_EQ(pitchNext("seikou.mp3", 200), 880);
+    EXPECT_EQ(send({R"(close "seikou.mp3")"}).back(), "stop seikou.mp3");
+    EXPECT_TRUE(mci.playingSounds().empty());
+}
+
+TEST_F(Mp3MciRecorded, PlayStartsTheTuneFromItsBeginningWhateverItWasDoing) {
+    send({R"(play "game.mp3")"});
+    EXPECT_EQ(pitchNext("game.mp3", 500), 440);
+    EXPECT_EQ(pitchNext("game.mp3", 500), 440);
+    EXPECT_EQ(pitchNext("game.mp3", 500), 660) << "the tune does not go on";
+
+    // Played again in its middle: silenced, and back to its opening A.
+    EXPECT_EQ(send({R"(play "game.mp3")"}),
+              (Log{"start game.mp3", "stop game.mp3", "start game.mp3"}));
+    EXPECT_EQ(pitchNext("game.mp3", 500), 440);
+
+    // Played again after it ended.
+    setState("game.mp3", State::ended);
+    EXPECT_TRUE(mci.playingSounds().empty());
+    send({R"(play "game.mp3")"});
+    EXPECT_EQ(pitchNext("game.mp3", 500), 440);
+    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+
+    // And the music loop's way, closed and played again.
+    EXPECT_EQ(pitchNext("game.mp3", 500), 440);
+    EXPECT_EQ(pitchNext("game.mp3", 500), 660);
+    send({R"(close "game.mp3")", R"(play "game.mp3")"});
+    EXPECT_EQ(pitchNext("game.mp3", 500), 440);
+}
+
+TEST_F(Mp3MciRecorded, BothTunesPlayAtOnceEachOnItsOwn) {
+    EXPECT_EQ(send({R"(play "game.mp3")", R"(play "seikou.mp3")"}),
+              (Log{"start game.mp3", "start seikou.mp3"}));
+    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+    EXPECT_EQ(pitchNext("game.mp3", 300), 440);
+    EXPECT_EQ(pitchNext("seikou.mp3", 300), 880);
+    // A failed or ended one no longer counts as playing; the other plays on.
+    setState("game.mp3", State::failed);
+    EXPECT_EQ(mci.playingSounds(), (Log{"seikou.mp3"}));
+}
+
+TEST_F(Mp3MciRecorded, ClosingASoundThatIsNotOpenDoesNothing) {
+    // Unloading always closes the success tune, played or not.
+    const StderrCapture err;
+    EXPECT_EQ(send({R"(close "seikou.mp3")", R"(play "game.mp3")", R"(close "seikou.mp3")",
+                    R"(close "game.mp3")", R"(close "game.mp3")"}),
+              (Log{"start game.mp3", "stop game.mp3"}));
+    EXPECT_TRUE(err.lines().empty());
+}
+
+TEST_F(Mp3MciRecorded, GoingAwayStopsEverySound) {
+    {
+        Mp3Mci scoped{std::make_unique<RecordingOutput>(record)};
+        scoped.sendMci(R"(play "game.mp3")");
+        scoped.sendMci(R"(play "seikou.mp3")");
+    }
+    const std::scoped_lock lock(record->mutex);
+    Log stopped = record->log;
+    std::erase_if(stopped, [](const std::string& e) { return !e.starts_with("stop"); });
+    std::sort(stopped.begin(), stopped.end());
+    EXPECT_EQ(stopped, (Log{"stop game.mp3", "stop seikou.mp3"}));
+    EXPECT_TRUE(record->live.empty());
+}
+
+TEST_F(Mp3MciRecorded, NamesAreResolvedInTheDirectoryCurrentWhenTheCommandIsSent) {
+    ASSERT_TRUE(QDir(scratch.path()).mkdir("other"));
+    // In the other directory game.mp3 is the success tune.
+    ASSERT_TRUE(QFile::copy(scratch.file("seikou.mp3"), scratch.file("other/game.mp3")));
+
+    mci.sendMci(R"(play "game.mp3")");
+    // Moving on at once must not change which file that command meant.
+    ASSERT_TRUE(QDir::setCurrent(scratch.file("other")));
+    send({});
+    EXPECT_EQ(pitchNext("game.mp3", 300), 440);
+
+    send({R"(play "game.mp3")"});
+    EXPECT_EQ(pitchNext("game.mp3", 300), 880);
+
+    // And where there is no such file, the one playing plays on.
+    ASSERT_TRUE(QDir(scratch.path()).mkdir("empty"));
+    ASSERT_TRUE(QDir::setCurrent(scratch.file("empty")));
+    const StderrCapture err;
+    EXPECT_EQ(send({R"(play "game.mp3")"}).size(), 3U);
+    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+    EXPECT_EQ(err.lines(), (Log{"rupina: cannot play game.mp3: no such file"}));
+}
+
+// Bytes that look nothing like a tune, made the same way every run.
+QByteArray noise(int size) {
+    QByteArray bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A command or a file the game cannot use: nothing new starts, what plays
+// plays on, at most one line is written, `close` still silences what `play`
+// started before, and the next good command works.
+struct BadInput {
+    const char* what;
+    std::string command;
+    std::function<bool(const ScratchDir&)> spoil;  // spoils seikou.mp3, say
+    std::size_t lines;
+    bool plays = false;  // the start of a real tune plays; it just ends early
+};
+
+bool leaveAlone(const ScratchDir&) {
+    return true;
+}
+
+bool removeSeikou(const ScratchDir& dir) {
+    return QFile::remove(dir.file("seikou.mp3"));
+}
+
+bool writeSeikou(const ScratchDir& dir, const QByteArray& bytes) {
+    return test_support::writeBytes(dir.file("seikou.mp3"), bytes);
+}
+
+std::vector<BadInput> badInputs() {
+    using namespace std::string_literals;
+    const std::string playSeikou = R"(play "seikou.mp3")";
+    std::vector<BadInput> cases = {
+        {"another verb", R"(stop "seikou.mp3")", leaveAlone, 1},
+        {"verb in capitals", R"(PLAY "seikou.mp3")", leaveAlone, 1},
+        {"no quotes", "play seikou.mp3", leaveAlone, 1},
+        {"unterminated quote", R"(play "seikou.mp3)", leaveAlone, 1},
+        {"text after the quote", R"(play "seikou.mp3" wait)", leaveAlone, 1},
+        {"empty name", R"(play "")", leaveAlone, 1},
+        {"parent directory", R"(play "../seikou.mp3")", leaveAlone, 1},
+        {"absolute path", R"(play "/etc/passwd")", leaveAlone, 1},
+        {"subdirectory", R"(play "sub/seikou.mp3")", leaveAlone, 1},
+        {"backslash path", R"(play "..\seikou.mp3")", leaveAlone, 1},
+        {"a newline in the command", "play \"seikou.mp3\"\nplay \"x\"", leaveAlone, 1},
+        {"a nul in the name", "play \"seikou\0.mp3\""s, leaveAlone, 1},
+        {"missing file", playSeikou, removeSeikou, 1},
+        {"empty file", playSeikou, [](const ScratchDir& dir) { return writeSeikou(dir, {}); }, 1},
+        {"random bytes", playSeikou,
+         [](const ScratchDir& dir) { return writeSeikou(dir, noise(100 * 1024)); }, 1},
+        {"a text file", playSeikou,
+         [](const ScratchDir& dir) {
+             return writeSeikou(dir, QByteArray("ルピナ is water, not music\n").repeated(100));
+         },
+         1},
+        {"a tune cut short", playSeikou,
+         [](const ScratchDir& dir) {
+             return writeSeikou(dir, bytesOf(dir.file("seikou.mp3")).left(3000));
+         },
+         0, true},
+        {"a tune cut mid-frame", playSeikou,
+         [](const ScratchDir& dir) {
+             return writeSeikou(dir, bytesOf(dir.file("seikou.mp3")).left(417 * 3 + 100));
+         },
+         0, true},
+        {"1 GiB of nothing", playSeikou,
+         [](const ScratchDir& dir) {
+             QFile file(dir.file("seikou.mp3"));
+             return file.resize(0) && file.resize(qint64{1} << 30);
+         },
+         1},
+        {"directory of that name", playSeikou,
+         [](const ScratchDir& dir) {
+             return removeSeikou(dir) && QDir(dir.path()).mkdir("seikou.mp3");
+         },
+         1},
+        {"named pipe of that name", playSeikou,
+         [](const ScratchDir& dir) {
+             return removeSeikou(dir) && test_support::makeFifo(dir.file("seikou.mp3"));
+         },
+         1},
+        {"closing a sound never opened", R"(close "nothing.mp3")", leaveAlone, 0},
+    };
+    if (::geteuid() != 0) {  // the superuser reads whatever the bits say
+        cases.push_back({"unreadable file", playSeikou,
+                         [](const ScratchDir& dir) {
+                             return QFile::setPermissions(dir.file("seikou.mp3"), {});
+                         },
+                         1});
+    }
+    return cases;
+}
+
+TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
+    const QByteArray goodSeikou = bytesOf(scratch.file("seikou.mp3"));
+    for (const BadInput& bad : badInputs()) {
+        SCOPED_TRACE(bad.what);
+        const ScratchDir dir;
+        ASSERT_TRUE(
+            test_support::writeBytes(dir.file("game.mp3"), bytesOf(tunes_->file("game.mp3"))));
+        ASSERT_TRUE(test_support::writeBytes(dir.file("seikou.mp3"), goodSeikou));
+        const auto seen = std::make_shared<RecordingOutput::Record>();
+        Mp3Mci each{std::make_unique<RecordingOutput>(seen)};
+        const auto log = [&] {
+            const std::scoped_lock lock(seen->mutex);
+            return seen->log;
+        };
+        each.sendMci(R"(play "game.mp3")");
+        each.sendMci(R"(play "seikou.mp3")");
+        ASSERT_TRUE(each.waitUntilIdle());
+        ASSERT_TRUE(bad.spoil(dir));
+
+        {
+            const StderrCapture err;
+            each.sendMci(bad.command);
+            // The bound only tells a hang from an answer.
+            ASSERT_TRUE(each.waitUntilIdle()) << "the sound thread is stuck";
+            EXPECT_EQ(err.lines().size(), bad.lines);
+        }
+        const Log before{"start game.mp3", "start seikou.mp3"};
+        Log expected = before;
+        if (bad.plays) {
+            expected.insert(expected.end(), {"stop seikou.mp3", "start seikou.mp3"});
+        }
+        EXPECT_EQ(log(), expected);
+        EXPECT_EQ(each.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+
+        // What play started, close silences, bad file or not.
+        each.sendMci(R"(close "seikou.mp3")");
+        ASSERT_TRUE(each.waitUntilIdle());
+        EXPECT_EQ(log().back(), "stop seikou.mp3");
+        EXPECT_EQ(each.playingSounds(), (Log{"game.mp3"}));
+
+        // Put a good success tune back and it plays.
+        QFile::setPermissions(dir.file("seikou.mp3"), QFile::ReadOwner | QFile::WriteOwner);
+        QDir(dir.file("seikou.mp3")).removeRecursively();
+        QFile::remove(dir.file("seikou.mp3"));
+        ASSERT_TRUE(test_support::writeBytes(dir.file("seikou.mp3"), goodSeikou));
+        each.sendMci(R"(play "seikou.mp3")");
+        ASSERT_TRUE(each.waitUntilIdle());
+        EXPECT_EQ(log().back(), "start seikou.mp3");
+        EXPECT_EQ(each.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+    }
+}
+
+// The decoder on its own: a cut tune plays what there is and then ends,
+// rather than failing or going on.
+TEST(Mp3Decoder, ATuneCutShortEndsWhereItStops) {
+    const ScratchDir dir;
+    ASSERT_EQ(test_support::makeTune(dir.file("whole.mp3"), {{2, 440}}), "");
+    const QByteArray whole = bytesOf(dir.file("whole.mp3"));
+    ASSERT_TRUE(test_support::writeBytes(dir.file("cut.mp3"), whole.left(whole.size() / 2)));
+
+    const auto decodedBytes = [](const QString& path) {
+        OpenedTune tune = openMp3(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(tune.problem, "");
+        std::size_t total = 0;
+        std::vector<std::byte> buffer(65536);
+        while (tune.source) {
+            const std::size_t got = tune.source->read(buffer);
+            if (got == 0) {
+                break;
+            }
+            total += got;
+        }
+        return total;
+    };
+    const std::size_t wholeBytes = decodedBytes(dir.file("whole.mp3"));
+    const std::size_t cutBytes = decodedBytes(dir.file("cut.mp3"));
+    // Two seconds of 44.1 kHz stereo, give or take the encoder's padding.
+    EXPECT_NEAR(static_cast<double>(wholeBytes), 2 * 44100 * 4, 0.05 * 2 * 44100 * 4);
+    EXPECT_NEAR(static_cast<double>(cutBytes), static_cast<double>(wholeBytes) / 2,
+                0.1 * static_cast<double>(wholeBytes));
+}
+
+}  // namespace
+}  // namespace rupina::platform
