@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     const rupina::window::PictureLibrary pictures;
 
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);
-    session.onClosed = [] { QCoreApplication::quit(); };
+    QObject::connect(&session, &rupina::window::GameSession::closed, &app, &QCoreApplication::quit);
     session.start();
     return QApplication::exec();
 }

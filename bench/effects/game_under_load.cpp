@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
     rupina::window::Services services{clock, mci, browser, rupina::core::clockSeededUniform};
     const rupina::window::PictureLibrary pictures;
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);
-    session.onClosed = [] { QCoreApplication::quit(); };
+    QObject::connect(&session, &rupina::window::GameSession::closed, &app, &QCoreApplication::quit);
     session.start();
     PaintCounter counter;
     QTimer reportTimer;

@@ -23,7 +23,8 @@ void attachEffects(window::GameWindow& window) {
             [&firework, &services] { fireworkTick(firework, services.random); });
     }
     parts.marqueeTimer.setHandler([&form] { mesTick(form); });
-    window.onSolved = [&form, &services] { winSequence(form, services); };
+    QObject::connect(&window, &window::GameWindow::solved, &window,
+                     [&form, &services] { winSequence(form, services); });
 }
 
 }  // namespace rupina::effects

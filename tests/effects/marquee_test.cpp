@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects_fixture.hpp"
+#include "repaint_log.hpp"
 
 namespace rupina::testing {
 namespace {
@@ -121,18 +122,16 @@ TEST(Marquee, WrapsToTheWidthOfAResizedWindow) {
 TEST(Marquee, RepaintsOnlyTheMovingControls) {
     Celebration game;
     game.ticks(10);
-    std::vector<window::TwipRect> repainted;
-    auto previous = game.form().onInvalidate;
-    game.form().onInvalidate = [&repainted, previous](const window::TwipRect& r) {
-        repainted.push_back(r);
-        if (previous) previous(r);
-    };
     // Keep the fireworks out of it: only MesT may tick.
     for (auto& firework : game.parts().fireworks) firework.timer.setEnabled(false);
 
     const Lefts before = leftsOf(game);
-    game.ticks(1);
-    game.form().onInvalidate = previous;
+    std::vector<window::TwipRect> repainted;
+    {
+        RepaintLog log(game.form());
+        game.ticks(1);
+        repainted = log.rects;
+    }
     const Lefts after = leftsOf(game);
     auto moved = [&game](const char* name, int left) {
         window::TwipRect r = game.control(name).rect();

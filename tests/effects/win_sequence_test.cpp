@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "effects_fixture.hpp"
+#include "repaint_log.hpp"
 
 namespace rupina::testing {
 namespace {
@@ -69,11 +71,8 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
     ASSERT_FALSE(game.parts().finishedPicture.visible());
 
     Journal journal(game.form());
-    auto repaint = game.form().onInvalidate;
-    game.form().onInvalidate = [&journal, repaint](const window::TwipRect& r) {
-        journal.note();
-        if (repaint) repaint(r);
-    };
+    auto repaints = std::make_optional<RepaintLog>(
+        game.form(), [&journal](const window::TwipRect&) { journal.note(); });
     game.world.mci.onSend = [&journal](std::string_view command) {
         journal.note();
         journal.entries.push_back("sound " + std::string(command));
@@ -84,7 +83,7 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
     // The journal goes before the window does, and the window's unload still
     // sends its sounds.
     game.world.mci.onSend = nullptr;
-    game.form().onInvalidate = repaint;
+    repaints.reset();
 
     std::vector<std::string> expected{
         "seikai(16)=shown",
@@ -119,7 +118,7 @@ class WinMessage : public ::testing::TestWithParam<Congratulation> {};
 TEST_P(WinMessage, IsTheOneDrawn) {
     EffectsGame game;
     game.world.chance.script = {drawFor(GetParam().k, 7)};
-    game.window->onSolved();
+    emit game.window->solved();
     EXPECT_EQ(game.parts().title.text(), q(GetParam().text));
     EXPECT_EQ(game.parts().title.foreColor(), 0x00FF80FFu);
 }
@@ -145,7 +144,7 @@ TEST(WinSequence, CelebratesOncePerGame) {
     for (int cell = 0; cell < 16; ++cell) game.window->komaClick(cell);
     // Only a board whose pictures failed to load could pass the check again;
     // even then the celebration does not start over.
-    game.window->onSolved();
+    emit game.window->solved();
 
     EXPECT_EQ(game.world.mci.sent, sent);
     EXPECT_EQ(game.world.chance.taken, draws);

@@ -66,12 +66,9 @@ struct SoakRun::World {
     explicit World(unsigned seed) : random(seed) {
         session = std::make_unique<window::GameSession>(
             pictures, services, [this](window::GameWindow& w) {
-                effects::attachEffects(w);
                 // Count the celebrations without changing what they do.
-                w.onSolved = [this, celebrate = w.onSolved] {
-                    ++solvedCalls;
-                    celebrate();
-                };
+                QObject::connect(&w, &window::GameWindow::solved, &w, [this] { ++solvedCalls; });
+                effects::attachEffects(w);
             });
         session->start();
         beginGame();

@@ -43,11 +43,11 @@ struct GameFixture {
 
     explicit GameFixture(int layout = 0, std::function<void(window::GameWindow&)> attach = {}) {
         nextDraw = drawFor(layout, 3);
-        session = std::make_unique<window::GameSession>(pictures(), services,
-                                                        [this, attach](window::GameWindow& w) {
-                                                            w.onSolved = [this] { ++solvedCount; };
-                                                            if (attach) attach(w);
-                                                        });
+        session = std::make_unique<window::GameSession>(
+            pictures(), services, [this, attach](window::GameWindow& w) {
+                QObject::connect(&w, &window::GameWindow::solved, &w, [this] { ++solvedCount; });
+                if (attach) attach(w);
+            });
         session->start();
     }
 

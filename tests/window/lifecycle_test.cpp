@@ -85,7 +85,7 @@ TEST(Lifecycle, RestartButtonRestarts) {
 TEST(Lifecycle, ClosingTheWindowClosesBothSoundsOnceAndReportsIt) {
     GameFixture game(0);
     bool closed = false;
-    game.session->onClosed = [&] { closed = true; };
+    QObject::connect(game.session.get(), &GameSession::closed, [&] { closed = true; });
     game.mci.sent.clear();
     game.window().close();
     EXPECT_TRUE(closed);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "repaint_log.hpp"
 #include "window_fixture.hpp"
 
 namespace rupina::window {
@@ -89,14 +90,9 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
 
 TEST(Render, AMoveRepaintsOnlyTheCellsItChanged) {
     GameFixture game(0);
-    std::vector<TwipRect> repainted;
-    auto previous = game.form().onInvalidate;
-    game.form().onInvalidate = [&](const TwipRect& r) {
-        repainted.push_back(r);
-        previous(r);
-    };
+    testing::RepaintLog repainted(game.form());
     game.window().komaClick(8);  // 10 ← 9 ← 8
-    EXPECT_EQ(repainted, (std::vector<TwipRect>{komaRect(10), komaRect(9), komaRect(8)}));
+    EXPECT_EQ(repainted.rects, (std::vector<TwipRect>{komaRect(10), komaRect(9), komaRect(8)}));
 }
 
 }  // namespace

@@ -207,8 +207,8 @@ void Form::disableTimers() {
     for (auto& entry : timers_) entry.second->setEnabled(false);
 }
 
-void Form::invalidate(const TwipRect& rect) const {
-    if (onInvalidate) onInvalidate(rect);
+void Form::invalidate(const TwipRect& rect) {
+    emit invalidated(rect);
 }
 
 }  // namespace rupina::window

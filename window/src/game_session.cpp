@@ -13,10 +13,8 @@ GameSession::~GameSession() = default;
 
 std::unique_ptr<GameWindow> GameSession::build() {
     auto window = std::make_unique<GameWindow>(pictures_, services_);
-    window->onRestart = [this] { restart(); };
-    window->onClosed = [this] {
-        if (onClosed) onClosed();
-    };
+    connect(window.get(), &GameWindow::restartRequested, this, &GameSession::restart);
+    connect(window.get(), &GameWindow::closed, this, &GameSession::closed);
     if (attach_) attach_(*window);
     window->load();
     ++gamesStarted_;
@@ -37,7 +35,7 @@ void GameSession::retire(std::unique_ptr<GameWindow> window) {
     if (!window) return;
     window->unload();
     window->form().disableTimers();
-    window->onClosed = nullptr;
+    window->disconnect(this);
     window->hide();
     // The restart button's own click is still on the stack: let Qt delete the
     // window once the event that asked for the restart has finished.

@@ -38,7 +38,8 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(designClientSize());
-    form_->onInvalidate = [this](const TwipRect& r) { update(repaintRect(r)); };
+    connect(form_.get(), &Form::invalidated, this,
+            [this](const TwipRect& r) { update(repaintRect(r)); });
 
     auto makeButton = [this](const ControlDesign& d) {
         auto* button = new CaptionButton(qstr(d.text), this);
@@ -94,7 +95,7 @@ void GameWindow::komaClick(int index) {
     const int cell = static_cast<int>(std::lround(scratchBox_->text().toDouble()));
     const std::vector<int> changed = core::onCellClicked(form_->board(), cell);
     form_->cellsChanged(changed);
-    if (core::CompletionCheck(form_->board()) && onSolved) onSolved();
+    if (core::CompletionCheck(form_->board())) emit solved();
 }
 
 void GameWindow::homePageClick() {
@@ -102,7 +103,7 @@ void GameWindow::homePageClick() {
 }
 
 void GameWindow::restartClick() {
-    if (onRestart) onRestart();
+    emit restartRequested();
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
@@ -136,7 +137,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     unload();
     form_->disableTimers();
     event->accept();
-    if (onClosed) onClosed();
+    emit closed();
 }
 
 void GameWindow::prepareNextHiddenPicture() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -101,7 +101,8 @@ struct FormParts {
 // The game's one form: every control in design order, the board behind the
 // koma and seikai images, the timers, and the form's own colour and size.
 // Built from the design table; building a new one is how a game starts over.
-class Form {
+class Form final : public QObject {
+    Q_OBJECT
 public:
     Form(const PictureLibrary& pictures, platform::Clock& clock);
     Form(const Form&) = delete;
@@ -141,13 +142,14 @@ public:
     // Stops every timer: a form being torn down must not tick again.
     void disableTimers();
 
-    // Called with each rectangle that needs repainting; the whole client area
-    // is asked for when the background changes.
-    std::function<void(const TwipRect&)> onInvalidate;
+signals:
+    // Each rectangle that needs repainting; the whole client area is asked
+    // for when the background changes.
+    void invalidated(const TwipRect& rect);
 
 private:
     friend class Control;
-    void invalidate(const TwipRect& rect) const;
+    void invalidate(const TwipRect& rect);
     Control* imageForSlot(core::Slot slot);
     FormParts resolveParts();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -10,7 +11,8 @@ namespace rupina::window {
 // A game's life is its window's life: this keeps the one window, starts a
 // game by building a window from the design table, and restarts by unloading
 // it and building a fresh one, so nothing carries across.
-class GameSession {
+class GameSession final : public QObject {
+    Q_OBJECT
 public:
     // `attach` is called on every new window before its load step, to hang
     // the timed effects on it.
@@ -27,8 +29,9 @@ public:
     // How many windows have been built: each is one game.
     int gamesStarted() const { return gamesStarted_; }
 
-    // Called when the player closes the window.
-    std::function<void()> onClosed;
+signals:
+    // The player has closed the window.
+    void closed();
 
 private:
     std::unique_ptr<GameWindow> build();

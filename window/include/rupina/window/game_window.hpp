@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QStaticText>
 #include <QWidget>
-#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -44,14 +43,15 @@ class GameWindow final : public QWidget {
     CaptionButton& restartButton() { return *restartButton_; }    // Command2
     QLineEdit& scratchBox() { return *scratchBox_; }              // Tem
 
-    // Set by whoever assembles a game: what a solved board sets off, what the
-    // restart button asks for, and what closing the window means.
-    std::function<void()> onSolved;
-    std::function<void()> onRestart;
-    std::function<void()> onClosed;
-
     // The window's client area in pixels at its design size.
     static QSize designClientSize();
+
+signals:
+    // For whoever assembles a game: a click has solved the board, the
+    // restart button asks for a new game, the player has closed the window.
+    void solved();
+    void restartRequested();
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
