@@ -12,9 +12,3 @@
 // and the game's two faces, subsets holding only the characters it shows:
 //   :/fonts/rupina-gothic.otf                        "Rupina Gothic" Bold
 //   :/fonts/rupina-pop.ttf                           "Rupina Pop"
-namespace rupina::assets {
-
-// ":/pictures/", the prefix of every path above.
-const char *picturesPrefix() noexcept;
-
-}  // namespace rupina::assets

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "fixture_pictures.hpp"
+#include "recorders.hpp"
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/qt_clock.hpp"
 #include "rupina/window/game_session.hpp"
@@ -74,8 +75,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     rupina::platform::QtClock clock;
-    rupina::platform::RecordingMci mci;
-    rupina::platform::RecordingUrlLauncher browser;
+    rupina::testing::RecordingMci mci;
+    rupina::testing::RecordingUrlLauncher browser;
     rupina::window::Services services{clock, mci, browser, rupina::core::clockSeededUniform};
     const rupina::window::PictureLibrary pictures;
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);

@@ -9,8 +9,8 @@ void mesTick(window::Form& form) {
     window::Control& kao = form.parts().trailingDrop;
     window::Control& kao2 = form.parts().leadingDrop;
     // Where the message and the drop that follows it are wholly off the left
-    // edge. Widths are read afresh each tick.
-    const int offLeft = form.scaleLeft() - mes.width() - kao.width();
+    // edge, which is 0 on the form's scale. Widths are read afresh each tick.
+    const int offLeft = -mes.width() - kao.width();
     if (mes.left() > offLeft) {
         mes.setLeft(mes.left() - kMarqueeStep);
         kao.setLeft(mes.left() + mes.width());

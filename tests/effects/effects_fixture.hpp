@@ -19,6 +19,7 @@
 
 #include "fixture_pictures.hpp"
 #include "named.hpp"
+#include "recorders.hpp"
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/virtual_clock.hpp"
 #include "rupina/window/game_window.hpp"
@@ -75,7 +76,7 @@ inline const window::PictureLibrary& testPictures() {
 struct World {
     platform::VirtualClock clock;
     TimedMci mci{clock};
-    platform::RecordingUrlLauncher browser;
+    RecordingUrlLauncher browser;
     ScriptedChance chance;
     window::Services services{clock, mci, browser, [this] { return chance.next(); }};
 

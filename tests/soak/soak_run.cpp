@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "fixture_pictures.hpp"
+#include "recorders.hpp"
 #include "rupina/core/layouts.hpp"
 #include "rupina/core/slide.hpp"
 #include "rupina/effects/effects.hpp"
@@ -45,8 +46,8 @@ std::pair<QString, QString> clockTexts(std::int64_t ticks) {
 
 struct SoakRun::World {
     platform::VirtualClock clock;
-    platform::RecordingMci mci;
-    platform::RecordingUrlLauncher browser;
+    testing::RecordingMci mci;
+    testing::RecordingUrlLauncher browser;
     std::mt19937 random;
     std::uniform_real_distribution<double> uniform{0.0, 1.0};
     window::Services services{clock, mci, browser, [this] { return uniform(random); }};

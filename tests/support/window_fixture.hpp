@@ -10,6 +10,7 @@
 
 #include "fixture_pictures.hpp"
 #include "named.hpp"
+#include "recorders.hpp"
 #include "rupina/platform/virtual_clock.hpp"
 #include "rupina/window/game_session.hpp"
 #include "solver.hpp"
@@ -29,8 +30,8 @@ inline QPoint centreOf(const window::TwipRect& r) {
 
 struct GameFixture {
     platform::VirtualClock clock;
-    platform::RecordingMci mci;
-    platform::RecordingUrlLauncher browser;
+    RecordingMci mci;
+    RecordingUrlLauncher browser;
     double nextDraw = 0.0;
     window::Services services{clock, mci, browser, [this] { return nextDraw; }};
     // Decoded once for the whole test run, as the game does once per run.
@@ -41,12 +42,11 @@ struct GameFixture {
     std::unique_ptr<window::GameSession> session;
     int solvedCount = 0;
 
-    explicit GameFixture(int layout = 0, std::function<void(window::GameWindow&)> attach = {}) {
+    explicit GameFixture(int layout = 0) {
         nextDraw = drawFor(layout, 3);
         session = std::make_unique<window::GameSession>(
-            pictures(), services, [this, attach](window::GameWindow& w) {
+            pictures(), services, [this](window::GameWindow& w) {
                 QObject::connect(&w, &window::GameWindow::solved, &w, [this] { ++solvedCount; });
-                if (attach) attach(w);
             });
         session->start();
     }

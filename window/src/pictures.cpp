@@ -96,9 +96,4 @@ core::PictureRef PictureLibrary::separateCopy(PictureId id) const {
     return std::make_shared<const QtPicture>(original->image());  // pixels shared, identity not
 }
 
-QImage PictureLibrary::icon() const {
-    QImageReader reader(QStringLiteral(":/pictures/rupina.ico"));
-    return reader.read();
-}
-
 }  // namespace rupina::window

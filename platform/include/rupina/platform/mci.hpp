@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rupina::platform {
 
@@ -30,12 +29,5 @@ struct MciCommand {
 // file name (no directory part, nothing outside the quotes); anything else is
 // refused.
 std::optional<MciCommand> parseMciCommand(std::string_view command);
-
-// For tests of what the game says: keeps every command, in order.
-class RecordingMci final : public Mci {
-public:
-    void sendMci(std::string_view command) override { sent.emplace_back(command); }
-    std::vector<std::string> sent;
-};
 
 }  // namespace rupina::platform

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace rupina::platform {
 
@@ -12,13 +10,6 @@ class UrlLauncher {
 public:
     virtual ~UrlLauncher() = default;
     virtual void open(std::string_view url) = 0;
-};
-
-// For tests: keeps every address it was asked to open.
-class RecordingUrlLauncher final : public UrlLauncher {
-public:
-    void open(std::string_view url) override { opened.emplace_back(url); }
-    std::vector<std::string> opened;
 };
 
 // The author's home page, fixed when the game is built (an http or https

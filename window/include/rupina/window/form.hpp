@@ -132,7 +132,6 @@ public:
 
     // The scale runs in twips from 0 at the client area's left edge; its width
     // is the client area's, following the window when it is resized.
-    int scaleLeft() const { return 0; }
     int scaleWidth() const { return scaleWidth_; }
     void setScaleWidth(int twips) { scaleWidth_ = twips; }
 

@@ -40,8 +40,6 @@ public:
     // a tile. The form's design copies in the cells are such pictures.
     core::PictureRef separateCopy(PictureId id) const;
 
-    QImage icon() const;
-
 private:
     std::array<core::PictureRef, static_cast<std::size_t>(PictureId::dropSmall) + 1> pictures_{};
 };
