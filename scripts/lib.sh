@@ -19,13 +19,13 @@ RUPINA_PACKAGE_PACKAGES=(
   dpkg-dev
 )
 
-# What the tests add: the test and benchmark frameworks, a display, a sound
+# What the tests add: the test framework, a display, a sound
 # server with a null sink, tools that click, look and listen (and the X
 # library the end-to-end test talks to the game's window with, a font that is
 # not Japanese), the checkers for the desktop files, and what builds and
 # checks the Debian package.
 RUPINA_TEST_PACKAGES=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
   "${RUPINA_PACKAGE_PACKAGES[@]}" lintian
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
