@@ -97,7 +97,8 @@ std::optional<QRect> windowGeometry(WindowId window) {
     const auto out = xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)});
     if (!out) return std::nullopt;
     const auto match =
-        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*\\n.*Geometry: (\\d+)x(\\d+)"))
+        QRegularExpression(
+            QStringLiteral("Position: (-?\\d+),(-?\\d+).*\\n.*Geometry: (\\d+)x(\\d+)"))
             .match(*out);
     if (!match.hasMatch()) return std::nullopt;
     return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
