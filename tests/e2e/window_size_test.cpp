@@ -1,6 +1,7 @@
 // The window is resizable and its controls stay where they are: shrunk to
 // nothing or stretched to 4000 pixels, the game keeps its board, keeps
 // answering, and the celebration's message wraps at the window's new width.
+// Stretched to 2600 pixels high, the celebration's black reaches the bottom.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace rupina::e2e {
 namespace {
 
 constexpr int kWide = 4000;
+constexpr QSize kTall{800, 2600};
 
 // A resize repaints the whole window at its new size, and on this kind of
 // machine the first touch of a 4000-pixel backing store alone takes longer
@@ -131,6 +133,39 @@ TEST(WindowSize, ShrunkToNothingAndStretchedWideTheGamePlaysOn) {
 
     ASSERT_TRUE(closeLikeAWindowManager(game));
     expectOnlyOneLineNotes(game.stderrLines());
+}
+
+TEST(WindowSize, StretchedTallTheWinTurnsTheWholeBackgroundBlack) {
+    RUPINA_NEED_DISPLAY();
+    GameRun game;
+    ASSERT_TRUE(game.start()) << game.stderrLines().join(u'\n').toStdString();
+    const BoardShot opening = waitForBoard(game.window());
+    ASSERT_TRUE(opening.reading.tiles) << opening.reading.problem;
+    ASSERT_TRUE(moveWindow(game.window(), 0, 0));
+    ASSERT_EQ(resizedTo(game.window(), kTall.width(), kTall.height()), kTall)
+        << "the display is too low for a " << kTall.height() << " px window";
+
+    const auto clicks = testing::solve(*opening.reading.tiles);
+    ASSERT_TRUE(clicks.has_value());
+    std::vector<QPoint> points;
+    for (const int cell : *clicks) points.push_back(cellCentre(cell));
+    ASSERT_TRUE(clickAt(game.window(), points));
+
+    // Far below everything the form holds: only the background.
+    const QRect bottom(0, kTall.height() - 400, kTall.width(), 400);
+    int black = 0;
+    const QDeadlineTimer deadline(5000);
+    do {
+        QThread::msleep(200);
+        const QImage band = grab(game.window(), bottom).copy(bottom);
+        black = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x) black += band.pixel(x, y) == kBlack ? 1 : 0;
+    } while (black < bottom.width() * bottom.height() && !deadline.hasExpired());
+    EXPECT_EQ(black, bottom.width() * bottom.height())
+        << "the bottom of the window did not turn black with the win";
+
+    ASSERT_TRUE(closeLikeAWindowManager(game));
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 void GameWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     form_->setScaleWidth(width() * kTwipsPerPixel);
+    form_->setScaleHeight(height() * kTwipsPerPixel);
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
