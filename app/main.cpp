@@ -13,7 +13,13 @@
 int main(int argc, char* argv[]) {
     // Without a display Qt cannot start: one line says so, not Qt's several.
     std::optional<rupina::app::StartupMessages> startup(std::in_place);
-    QApplication app(argc, argv);
+    // The game has no command line: nothing it is given, Qt's own options
+    // included, changes it. Only the program's name goes on to Qt, which still
+    // reads its environment variables, as a desktop expects.
+    static char fallbackName[] = "rupinahp";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
     startup.reset();
     QApplication::setApplicationName(QStringLiteral("rupina"));
     QApplication::setApplicationVersion(QStringLiteral("1.00"));

@@ -1,5 +1,6 @@
-"""Synthesizes the two tunes as WAV: game (a cheerful tune of about a minute
-and a half in C major, 120 beats a minute) and seikou (a short fanfare).
+"""Synthesizes the two tunes as WAV: game (a cheerful tune in C major, 120
+beats a minute, that lasts just under the music loop's 141-second lap and ends
+on a turn back to its opening) and seikou (a short fanfare).
 The caller encodes them to MP3 with lame. Everything is drawn from seeded
 random sources, so the output is the same on every run."""
 
@@ -160,26 +161,53 @@ def lower(melody: list[str], octaves: int) -> list[str]:
     return out
 
 
+# The bridge: a quieter turn through the minor chords, the flute leading.
+C_MELODY = [
+    "F5:1.5 E5:.5 D5:1 A4:1", "B4:1 D5:1 G5:2", "G5:1.5 F5:.5 E5:1 B4:1", "C5:1 E5:1 A5:2",
+    "A5:1 G5:.5 F5:.5 C5:1 F5:1", "E5:1 G5:1 C6:1 G5:1", "F5:.5 E5:.5 D5:.5 E5:.5 F5:1 A5:1",
+    "G5:2 B4:.5 C5:.5 D5:1",
+]
+C_CHORDS = ["Dm", "G", "Em", "Am", "F", "C", "Dm", "G"]
+# The outro: the tune's opening, slowed to half-bars, winding down onto G7.
+OUTRO_MELODY = [
+    "E5:1 G5:1 C6:2", "B5:1 A5:.5 G5:.5 D5:2", "C6:1 B5:.5 A5:.5 E5:2", "F5:1 A5:1 C6:2",
+    "D6:1 C6:.5 A5:.5 F5:2", "E5:1 G5:1 B5:2", "A5:1 C6:1 A5:1 F5:1", "G5:2 F5:1 D5:1",
+]
+OUTRO_CHORDS = ["C", "G", "Am", "F", "Dm", "Em", "F", "G7"]
+# The last bar: G7 held, and a run up that the C of the opening answers when
+# the music loop starts the tune again.
+TURN_MELODY = ["R:2 G4:.5 B4:.5 D5:.5 F5:.5"]
+
+# Seconds from one start of the tune to the next: the music loop's lap. The
+# tune ends a little before it, so that one lap runs into the next.
+LAP = 141.0
+
+
 def game() -> np.ndarray:
     bar = 4 * BEAT
-    sections = ([("intro", A_CHORDS[:4], None, None)]
-                + [("A", A_CHORDS, A_MELODY, "bell"), ("B", B_CHORDS, B_MELODY, "bell"),
-                   ("A2", A_CHORDS, A_MELODY, "bell"), ("A3", A_CHORDS, lower(A_MELODY, 1), "flute"),
-                   ("B", B_CHORDS, B_MELODY, "bell"), ("end", ["F", "G", "C", "C"], None, None)])
-    total_bars = sum(len(c) for _, c, _, _ in sections)
+    # (name, chords, melody, lead, drums): drums "full", "light" (kick on one,
+    # soft hats, no snare), "fade" (full, then hats only for the last two bars)
+    # or "turn" (a kick and a snare run into the next lap).
+    sections = [("intro", A_CHORDS[:4], None, None, "full"),
+                ("A", A_CHORDS, A_MELODY, "bell", "full"), ("B", B_CHORDS, B_MELODY, "bell", "full"),
+                ("A2", A_CHORDS, A_MELODY, "bell", "full"), ("C", C_CHORDS, C_MELODY, "flute", "light"),
+                ("A3", A_CHORDS, lower(A_MELODY, 1), "flute", "full"),
+                ("B", B_CHORDS, B_MELODY, "bell", "full"), ("A2", A_CHORDS, A_MELODY, "bell", "full"),
+                ("outro", OUTRO_CHORDS, OUTRO_MELODY, "bell", "fade"),
+                ("turn", ["G7"], TURN_MELODY, "bell", "turn")]
+    total_bars = sum(len(c) for _, c, _, _, _ in sections)
     tr = Track(total_bars * bar + 3)
     k, hat, snare = kick(), noise_hit(1, 0.06, 60, 0.9), noise_hit(2, 0.18, 22, 0.5)
     t0 = 0.0
-    for name, chords, melody, lead in sections:
+    for name, chords, melody, lead, drums in sections:
         for i, ch in enumerate(chords):
             start = t0 + i * bar
-            last = name == "end" and i >= 2
+            last = name == "turn"
             notes = CHORDS[ch]
-            # Bass: root on 1 and 3, with a walk up on 4.
+            # Bass: root on 1 and 3, with a walk up on 4; the last bar holds.
             root = notes[0]
             if last:
-                if i == 2:
-                    tr.add(start, voice("bass", freq(root), 3.5), gain=0.45)
+                tr.add(start, voice("bass", freq(root), 2.6), gain=0.42)
             else:
                 for beat, nm in ((0, root), (2, root), (3, notes[1][:-1] + "3")):
                     tr.add(start + beat * BEAT, voice("bass", freq(nm), BEAT * 0.9), gain=0.42)
@@ -188,34 +216,45 @@ def game() -> np.ndarray:
                 for beat in (0.5, 1.5, 2.5, 3.5):
                     for j, nm in enumerate(notes[1:]):
                         tr.add(start + beat * BEAT, voice("pluck", freq(nm), BEAT * 0.4),
-                               pan=-0.3 + 0.3 * j, gain=0.07)
-            if i == 2 and name == "end":
-                for j, nm in enumerate(notes[1:] + ["E5", "G5"]):
-                    tr.add(start, voice("bell", freq(nm), 3.0), pan=-0.4 + 0.2 * j, gain=0.12)
+                               pan=-0.3 + 0.3 * j, gain=0.07 if drums != "light" else 0.05)
+            else:
+                for j, nm in enumerate(notes[1:]):
+                    tr.add(start, voice("bell", freq(nm), 1.6), pan=-0.4 + 0.3 * j, gain=0.1)
             for j, nm in enumerate(notes[1:]):
-                tr.add(start, voice("pad", freq(nm), bar if not last else 3.5),
-                       pan=-0.5 + 0.5 * j, gain=0.035)
+                tr.add(start, voice("pad", freq(nm), bar if not last else 2.6),
+                       pan=-0.5 + 0.5 * j, gain=0.035 if drums != "light" else 0.045)
             # Drums: kick on 1 and 3, snare on 2 and 4, hats on every eighth.
-            if not last:
+            if drums == "full" or (drums == "fade" and i < len(chords) - 2):
                 for beat in (0, 2):
                     tr.add(start + beat * BEAT, k, gain=0.5)
                 for beat in (1, 3):
                     tr.add(start + beat * BEAT, snare, gain=0.12 if name != "intro" else 0.06, pan=0.1)
                 for e in range(8):
                     tr.add(start + e * BEAT / 2, hat, gain=0.05 if e % 2 else 0.08, pan=0.35)
-            elif i == 2:
+            elif drums in ("light", "fade"):
+                if drums == "light":
+                    tr.add(start, k, gain=0.4)
+                for e in range(8):
+                    tr.add(start + e * BEAT / 2, hat, gain=0.03 if e % 2 else 0.05, pan=0.35)
+            else:  # the turn
                 tr.add(start, k, gain=0.5)
+                for j in range(8):
+                    tr.add(start + 2 * BEAT + j * BEAT / 4, snare, gain=0.03 + 0.01 * j, pan=0.1)
             # The tune.
             if melody:
                 tm = start
                 for nm, beats in parse(melody[i]):
                     if nm:
                         f = freq(nm)
-                        tr.add(tm, voice(lead, f, beats * BEAT * 0.9), pan=0.05, gain=0.26 if lead == "bell" else 0.3)
+                        gain = 0.26 if lead == "bell" else 0.3 if drums != "light" else 0.22
+                        tr.add(tm, voice(lead, f, beats * BEAT * 0.9), pan=0.05, gain=gain)
                         if name == "A2":  # a harmony a sixth below on the repeat
                             tr.add(tm, voice("bell", f * 2 ** (-9 / 12), beats * BEAT * 0.9), pan=-0.35, gain=0.1)
                     tm += beats * BEAT
         t0 += len(chords) * bar
+    # The last bar's notes ring on for a second and a half; the fade-out ends
+    # the tune a beat or so before the lap does.
+    assert t0 + 1.5 < LAP - 1
     return finish(tr.buf[: int((t0 + 1.5) * RATE)])
 
 

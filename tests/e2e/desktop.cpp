@@ -88,11 +88,21 @@ bool moveWindow(WindowId window, int x, int y) {
 }
 
 std::optional<QSize> windowSize(WindowId window) {
+    const auto geometry = windowGeometry(window);
+    if (!geometry) return std::nullopt;
+    return geometry->size();
+}
+
+std::optional<QRect> windowGeometry(WindowId window) {
     const auto out = xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)});
     if (!out) return std::nullopt;
-    const auto match = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(*out);
+    const auto match =
+        QRegularExpression(
+            QStringLiteral("Position: (-?\\d+),(-?\\d+).*\\n.*Geometry: (\\d+)x(\\d+)"))
+            .match(*out);
     if (!match.hasMatch()) return std::nullopt;
-    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 match.captured(4).toInt());
 }
 
 QImage grab(WindowId window, const QRect& area) {

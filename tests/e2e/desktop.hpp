@@ -35,6 +35,9 @@ bool resizeWindow(WindowId window, int width, int height);
 bool moveWindow(WindowId window, int x, int y);
 // The size of the window's client area as the X server has it.
 std::optional<QSize> windowSize(WindowId window);
+// The window's place on the screen and its size; where there is a window
+// manager, the frame is not included.
+std::optional<QRect> windowGeometry(WindowId window);
 
 // The window's client area as it stands on the screen. With an `area`, only
 // that part is fetched from the X server (a wide window is megabytes a look)

@@ -47,6 +47,7 @@ bool GameRun::useCopyOfBinary() {
 
 bool GameRun::startAndWait(int timeoutMs) {
     process_.setProcessEnvironment(environment);
+    process_.setArguments(arguments);
     if (childSetup) process_.setChildProcessModifier(childSetup);
     process_.start();
     return process_.waitForStarted(10'000) && waitForExit(timeoutMs);
@@ -54,6 +55,7 @@ bool GameRun::startAndWait(int timeoutMs) {
 
 bool GameRun::start(int timeoutMs) {
     process_.setProcessEnvironment(environment);
+    process_.setArguments(arguments);
     if (childSetup) process_.setChildProcessModifier(childSetup);
     process_.start();
     if (!process_.waitForStarted(10'000)) return false;

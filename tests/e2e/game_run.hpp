@@ -32,6 +32,8 @@ class GameRun {
 
     // Changed before start() to set up a hostile environment.
     QProcessEnvironment environment;
+    // Given to the game on its command line.
+    QStringList arguments;
     // Runs in the child between fork and exec (dropping privileges, say).
     std::function<void()> childSetup;
 

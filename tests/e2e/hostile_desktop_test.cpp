@@ -21,13 +21,18 @@ namespace rupina::e2e {
 namespace {
 
 // A PulseAudio server with nothing to play on: it takes connections, but
-// has no sink at all.
+// has no sink at all. It is a second server beside the one the tests play
+// on, and perhaps a third beside the desktop's: kept off every session bus,
+// it takes no name there that another server holds.
 class SinklessServer {
   public:
     explicit SinklessServer(const QString& dir) : socket_(dir + QStringLiteral("/native")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
         env.insert(QStringLiteral("HOME"), dir);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + dir + QStringLiteral("/no-bus"));
+        env.remove(QStringLiteral("DISPLAY"));
         server_.setProcessEnvironment(env);
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.setStandardOutputFile(QProcess::nullDevice());

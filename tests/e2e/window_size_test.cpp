@@ -1,6 +1,7 @@
 // The window is resizable and its controls stay where they are: shrunk to
 // nothing or stretched to 4000 pixels, the game keeps its board, keeps
 // answering, and the celebration's message wraps at the window's new width.
+// Stretched to 2600 pixels high, the celebration's black reaches the bottom.
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,12 @@ namespace rupina::e2e {
 namespace {
 
 constexpr int kWide = 4000;
+constexpr QSize kTall{800, 2600};
 
 // A resize repaints the whole window at its new size, and on this kind of
 // machine the first touch of a 4000-pixel backing store alone takes longer
-// than any other moment of the game. Resizes are measured apart, against a
-// bound that only says the game does not hang; the rest against the usual one.
-constexpr std::int64_t kResizeLimitMs = 1000;
-
+// than any other moment of the game: each resize is a stretch of its own, so
+// its figure is reported apart.
 // Resizes and waits until the X server has the new size.
 std::optional<QSize> resizedTo(WindowId window, int width, int height) {
     if (!resizeWindow(window, width, height)) return std::nullopt;
@@ -59,14 +59,14 @@ TEST(WindowSize, ShrunkToNothingAndStretchedWideTheGamePlaysOn) {
     ASSERT_TRUE(tiny.has_value());
     figure("smallest_width_px", tiny->width());
     figure("smallest_height_px", tiny->height());
-    endOfStretch(stalls, "shrinking", kResizeLimitMs);
+    endOfStretch(stalls, "shrinking");
     QThread::msleep(1000);
     ASSERT_TRUE(game.running());
     endOfStretch(stalls, "at_the_smallest_size");
     ASSERT_EQ(resizedTo(game.window(), kClientSize.width(), kClientSize.height()), kClientSize);
     EXPECT_EQ(waitForBoard(game.window()).reading.tiles, board)
         << "the board changed with the size";
-    endOfStretch(stalls, "growing_back", kResizeLimitMs);
+    endOfStretch(stalls, "growing_back");
 
     // Wide: the screen must be wider still for the test to see it all.
     const auto wide = resizedTo(game.window(), kWide, kClientSize.height());
@@ -77,7 +77,7 @@ TEST(WindowSize, ShrunkToNothingAndStretchedWideTheGamePlaysOn) {
     const QRect designArea(QPoint(0, 0), kClientSize);
     const BoardShot stretched = waitForBoard(game.window(), 5000, designArea);
     EXPECT_EQ(stretched.reading.tiles, board) << "the board moved with the window's edge";
-    endOfStretch(stalls, "stretching_wide", kResizeLimitMs);
+    endOfStretch(stalls, "stretching_wide");
 
     const auto clicks = testing::solve(board);
     ASSERT_TRUE(clicks.has_value());
@@ -120,17 +120,50 @@ TEST(WindowSize, ShrunkToNothingAndStretchedWideTheGamePlaysOn) {
 
     // Shrunk to nothing while the message and the fireworks run.
     ASSERT_TRUE(resizedTo(game.window(), 1, 1).has_value());
-    endOfStretch(stalls, "shrinking_while_celebrating", kResizeLimitMs);
+    endOfStretch(stalls, "shrinking_while_celebrating");
     QThread::msleep(1500);
     ASSERT_TRUE(game.running());
     endOfStretch(stalls, "celebrating_at_the_smallest_size");
     ASSERT_EQ(resizedTo(game.window(), kClientSize.width(), kClientSize.height()), kClientSize);
     EXPECT_TRUE(backgroundIs(grab(game.window(), designArea), kBlack));
     stalls.watch(0);
-    endOfStretch(stalls, "growing_back_while_celebrating", kResizeLimitMs);
+    endOfStretch(stalls, "growing_back_while_celebrating");
 
     ASSERT_TRUE(closeLikeAWindowManager(game));
     expectOnlyOneLineNotes(game.stderrLines());
+}
+
+TEST(WindowSize, StretchedTallTheWinTurnsTheWholeBackgroundBlack) {
+    RUPINA_NEED_DISPLAY();
+    GameRun game;
+    ASSERT_TRUE(game.start()) << game.stderrLines().join(u'\n').toStdString();
+    const BoardShot opening = waitForBoard(game.window());
+    ASSERT_TRUE(opening.reading.tiles) << opening.reading.problem;
+    ASSERT_TRUE(moveWindow(game.window(), 0, 0));
+    ASSERT_EQ(resizedTo(game.window(), kTall.width(), kTall.height()), kTall)
+        << "the display is too low for a " << kTall.height() << " px window";
+
+    const auto clicks = testing::solve(*opening.reading.tiles);
+    ASSERT_TRUE(clicks.has_value());
+    std::vector<QPoint> points;
+    for (const int cell : *clicks) points.push_back(cellCentre(cell));
+    ASSERT_TRUE(clickAt(game.window(), points));
+
+    // Far below everything the form holds: only the background.
+    const QRect bottom(0, kTall.height() - 400, kTall.width(), 400);
+    int black = 0;
+    const QDeadlineTimer deadline(5000);
+    do {
+        QThread::msleep(200);
+        const QImage band = grab(game.window(), bottom).copy(bottom);
+        black = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x) black += band.pixel(x, y) == kBlack ? 1 : 0;
+    } while (black < bottom.width() * bottom.height() && !deadline.hasExpired());
+    EXPECT_EQ(black, bottom.width() * bottom.height())
+        << "the bottom of the window did not turn black with the win";
+
+    ASSERT_TRUE(closeLikeAWindowManager(game));
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ void Control::setBorder(bool border) {
 }
 
 Form::Form(const PictureLibrary& pictures, platform::Clock& clock)
-    : backColor_(kFormDesign.backColor), scaleWidth_(kFormDesign.clientWidth) {
+    : backColor_(kFormDesign.backColor),
+      scaleWidth_(kFormDesign.clientWidth),
+      scaleHeight_(kFormDesign.clientHeight) {
     const auto designs = controlDesigns();
     controls_.reserve(designs.size());
     for (const ControlDesign& design : designs) {
@@ -191,8 +193,8 @@ void Form::cellsChanged(std::span<const int> cells) {
 void Form::setBackColor(BgrColor colour) {
     if (colour == backColor_) return;
     backColor_ = colour;
-    invalidate({0, 0, std::max(scaleWidth_, kFormDesign.clientWidth) * 4,
-                kFormDesign.clientHeight * 4});
+    // The whole client area, however far the window has been stretched.
+    invalidate({0, 0, scaleWidth_, scaleHeight_});
 }
 
 Control* Form::controlAt(TwipPoint point) {

@@ -123,6 +123,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 void GameWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     form_->setScaleWidth(twipsOf(width()));
+    form_->setScaleHeight(twipsOf(height()));
 }
 
 void GameWindow::showEvent(QShowEvent* event) {

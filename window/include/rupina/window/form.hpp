@@ -130,10 +130,13 @@ public:
     BgrColor backColor() const { return backColor_; }
     void setBackColor(BgrColor colour);
 
-    // The scale runs in twips from 0 at the client area's left edge; its width
-    // is the client area's, following the window when it is resized.
+    // The scale runs in twips from 0 at the client area's top left corner; its
+    // width and height are the client area's, following the window when it is
+    // resized.
     int scaleWidth() const { return scaleWidth_; }
     void setScaleWidth(int twips) { scaleWidth_ = twips; }
+    int scaleHeight() const { return scaleHeight_; }
+    void setScaleHeight(int twips) { scaleHeight_ = twips; }
 
     // The topmost visible image or label under a point, or nullptr.
     Control* controlAt(TwipPoint point);
@@ -161,6 +164,7 @@ private:
     std::optional<FormParts> parts_;
     BgrColor backColor_;
     int scaleWidth_;
+    int scaleHeight_;
 };
 
 // Height of one line of a label's text, in twips: the font's em.

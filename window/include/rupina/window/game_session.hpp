@@ -1,12 +1,22 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <functional>
 #include <memory>
 
 #include "rupina/window/game_window.hpp"
 
 namespace rupina::window {
+
+// Where the top left corner of a window's frame goes so that the window as
+// the player sees it, frame included, is centred in `area` (the screen's free
+// part). A window larger than the area keeps its frame's top left corner, and
+// so its title bar, inside the area.
+QPoint centredFramePosition(const QRect& area, const QSize& client, const QMargins& frame);
 
 // A game's life is its window's life: this keeps the one window, starts a
 // game by building a window from the design table, and restarts by unloading
@@ -42,6 +52,9 @@ private:
     std::function<void(GameWindow&)> attach_;
     std::unique_ptr<GameWindow> window_;
     int gamesStarted_ = 0;
+    // The frame the window system last put around a window of ours; none
+    // until it has said.
+    QMargins frame_;
 };
 
 }  // namespace rupina::window
