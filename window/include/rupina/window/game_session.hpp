@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -29,16 +30,25 @@ public:
 
     // Called when the player closes the window.
     std::function<void()> onClosed;
+    // Called once per session: right after the first window's first frame,
+    // or `kFirstFrameLimitMs` after it was shown if no frame came by then (a
+    // window that is never painted still gets its music).
+    std::function<void()> onFirstFrame;
+    static constexpr int kFirstFrameLimitMs = 1000;
 
 private:
     std::unique_ptr<GameWindow> build();
     void retire(std::unique_ptr<GameWindow> window);
+    void firstFrame();
 
     const PictureLibrary& pictures_;
     Services& services_;
     std::function<void(GameWindow&)> attach_;
     std::unique_ptr<GameWindow> window_;
     int gamesStarted_ = 0;
+    bool firstFrameReported_ = false;
+    // Context of the time limit on the first frame: it ends with the session.
+    QObject watch_;
 };
 
 }  // namespace rupina::window
