@@ -9,6 +9,9 @@
 //   :/pictures/hanabi2.gif                           firework C, 259×266 GIF
 //   :/pictures/kao.gif, kao2.gif                     water drops, 830×913 and 105×110 GIF
 //   :/pictures/rupina.ico                            the program icon, 15 images
+// and the game's two faces, subsets holding only the characters it shows:
+//   :/fonts/rupina-gothic.otf                        "Rupina Gothic" Bold
+//   :/fonts/rupina-pop.ttf                           "Rupina Pop"
 namespace rupina::assets {
 
 // ":/pictures/", the prefix of every path above.

@@ -1,23 +1,28 @@
 # The Debian package a player installs: `cpack -G DEB` in a build directory
-# packs what `cmake --install` lays out (the game, its desktop entry,
-# metainfo, icons and the two tunes) with the packages the game needs at run
-# time.
+# (or `scripts/package`, which builds one) packs what `cmake --install` lays
+# out: the game in /usr/games, its desktop entry, metainfo, icons, manual page,
+# copyright and changelog, and the two tunes.
 #
-# The desktop entry starts the game in the installed tunes folder, a path
-# fixed when the build was configured; so the package installs under the
-# build's own CMAKE_INSTALL_PREFIX, never another. For a package that
-# belongs in /usr, configure with -DCMAKE_INSTALL_PREFIX=/usr.
+# The package installs under /usr whatever prefix the build was configured
+# with: the files that name installed folders (the desktop entry, the manual
+# page) are written during the install step for the prefix CPack installs to
+# (packaging/InstallDocument.cmake).
 include_guard(GLOBAL)
-include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME rupina)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "rupina")
-set(CPACK_PACKAGE_CONTACT "rupina developers <rupina@example.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VENDOR "The rupina developers")
+set(CPACK_PACKAGE_CONTACT "The rupina developers <rupina@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding picture puzzle of the city's bottled tap water")
+# CPack puts each line of this, as it is, under the summary: keep them within
+# 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Fifteen picture tiles and one empty cell lie on a 4x4 board. Click a tile in the same row or column as the empty cell and the tiles slide toward it. Put every tile in its place to finish the picture of the city's bottled tap water, and the window celebrates with fireworks and music.")
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+    "Fifteen picture tiles and one empty cell lie on a 4x4 board. Click a tile
+in the same row or column as the empty cell and the tiles slide toward it.
+Put every tile in its place to finish the picture of ルピナ, the city's
+bottled tap water, and the window celebrates with fireworks and music.
+The game is in Japanese and is played with the mouse alone.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
@@ -29,25 +34,59 @@ if(RUPINA_HOMEPAGE_URL)
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# The libraries rupinahp links, at the versions it was built against (the
-# packaging tests check this list against the binary), then what it loads at
-# run time: the X11 platform plugins, GStreamer with its MP3 and PulseAudio
-# elements for the tunes, and the fonts that stand in for the form's faces.
-set(rupina_qt_floor "6.4")
-set(rupina_package_depends
-  "libc6 (>= 2.34)"
-  "libgcc-s1 (>= 3.0)"
-  "libstdc++6 (>= 11)"
-  "libqt6core6 (>= ${rupina_qt_floor})"
-  "libqt6gui6 (>= ${rupina_qt_floor})"
-  "libqt6widgets6 (>= ${rupina_qt_floor})"
-  "libqt6multimedia6 (>= ${rupina_qt_floor})"
-  qt6-qpa-plugins
-  gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good
-  fonts-noto-cjk
-  fonts-rocknroll
-  fonts-ipafont-gothic)
-list(JOIN rupina_package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# Depends: the libraries the game links, with the versions their symbols
+# need, as dpkg-shlibdeps (dpkg-dev) reads them off the binary; then the
+# packages of the Qt plugins the game loads without linking them: the X11
+# platform plugin that opens its window and the readers of its JPEG, GIF and
+# ICO pictures. Which package holds a plugin differs between releases (Debian
+# 12 keeps all four in libqt6gui6, elsewhere the X11 one is in
+# qt6-qpa-plugins), so dpkg is asked about the very files this build uses; a
+# package that also holds a library the game links is named by dpkg-shlibdeps
+# already.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(rupina_loaded_at_run_time)
+find_program(RUPINA_DPKG_QUERY dpkg-query)
+function(rupina_package_of file out)
+  set(${out} "" PARENT_SCOPE)
+  if(RUPINA_DPKG_QUERY AND file)
+    execute_process(COMMAND ${RUPINA_DPKG_QUERY} -S ${file}
+                    OUTPUT_VARIABLE owner ERROR_QUIET RESULT_VARIABLE status)
+    if(status EQUAL 0 AND owner MATCHES "^([^:,]+)")
+      set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+if(TARGET Qt6::Gui)
+  set(rupina_linked_packages)
+  foreach(library Core Gui Widgets)
+    get_target_property(file Qt6::${library} LOCATION)
+    get_filename_component(file "${file}" REALPATH)
+    rupina_package_of("${file}" owner)
+    list(APPEND rupina_linked_packages ${owner})
+  endforeach()
+  foreach(plugin QXcbIntegrationPlugin QJpegPlugin QGifPlugin QICOPlugin)
+    # Qt on Debian does not import its plugins' targets by itself.
+    if(NOT TARGET Qt6::${plugin})
+      include(${Qt6Gui_DIR}/Qt6${plugin}Config.cmake OPTIONAL)
+    endif()
+    set(owner "")
+    if(TARGET Qt6::${plugin})
+      get_target_property(file Qt6::${plugin} LOCATION)
+      rupina_package_of("${file}" owner)
+    endif()
+    if(NOT owner)
+      message(WARNING "Cannot tell which package holds Qt's ${plugin}: the package will not depend on it")
+    elseif(NOT owner IN_LIST rupina_linked_packages)
+      list(APPEND rupina_loaded_at_run_time ${owner})
+    endif()
+  endforeach()
+  # Qt Multimedia, when the game plays its tunes through it, decodes and
+  # plays them with GStreamer's plugins.
+  if(TARGET Qt6::Multimedia)
+    list(APPEND rupina_loaded_at_run_time gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+  endif()
+  list(REMOVE_DUPLICATES rupina_loaded_at_run_time)
+endif()
+list(JOIN rupina_loaded_at_run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 include(CPack)

@@ -3,20 +3,30 @@
 
 RUPINA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What the game needs to build and to run with pictures, sound and Japanese text.
+# What the game needs to build and to run with pictures and sound: what a
+# player's scripts/run installs, and nothing only the tests use. Its Japanese
+# text needs no font package: the game carries its own faces (scripts/make-assets
+# cuts them from Debian's fonts, which only it installs).
 RUPINA_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-noto-cjk fonts-rocknroll fonts-ipafont-gothic
-  libgtest-dev libbenchmark-dev
 )
 
-# What the tests add: a display, a sound server with a null sink, tools that
-# click, look and listen (and the X library the end-to-end test talks to the
-# game's window with, a font that is not Japanese), and the checkers for the
-# desktop files.
+# What building the Debian package adds: dpkg-shlibdeps, which reads the
+# package's Depends off the game.
+RUPINA_PACKAGE_PACKAGES=(
+  dpkg-dev
+)
+
+# What the tests add: the test and benchmark frameworks, a display, a sound
+# server with a null sink, tools that click, look and listen (and the X
+# library the end-to-end test talks to the game's window with, a font that is
+# not Japanese), the checkers for the desktop files, and what builds and
+# checks the Debian package.
 RUPINA_TEST_PACKAGES=(
+  libgtest-dev libbenchmark-dev
+  "${RUPINA_PACKAGE_PACKAGES[@]}" lintian
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
   desktop-file-utils appstream icoutils
@@ -44,13 +54,25 @@ rupina_ensure_packages() {
   fi
 }
 
-# Configures (once) and builds one preset.
+# Configures one preset when its build folder has none yet, or when what the
+# configuration came from has changed since (the presets files, or the extra
+# cache settings given here), and builds it. A changed configuration starts
+# from a fresh cache, so a setting a preset no longer makes does not linger.
 rupina_build() {
   local preset=$1
   shift
   cd "$RUPINA_ROOT" || return 1
-  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-    cmake --preset "$preset" "$@" >/dev/null || return 1
+  local dir="build/$preset"
+  local stamp="$dir/.rupina-configured"
+  local presets=(CMakePresets.json) wanted
+  [ -f CMakeUserPresets.json ] && presets+=(CMakeUserPresets.json)
+  wanted="$(cat "${presets[@]}" | sha256sum | cut -d' ' -f1) $*"
+  if [ ! -f "$dir/CMakeCache.txt" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    local fresh=()
+    [ -f "$dir/CMakeCache.txt" ] && fresh=(--fresh)
+    rm -f "$stamp"
+    cmake --preset "$preset" "${fresh[@]}" "$@" >/dev/null || return 1
+    printf '%s\n' "$wanted" >"$stamp"
   fi
   cmake --build --preset "$preset"
 }

@@ -4,7 +4,7 @@ beside this file, and writes a contact sheet for a person to look at.
     python3 assets/src/build.py --assets assets --sheet build/contact-sheet.png
 
 Pictures go to assets/pictures, desktop icons to assets/icons, tunes to
-assets/sounds. The output is the same on every run with the same Debian
+assets/sounds, the game's two font subsets and their licences to assets/fonts. The output is the same on every run with the same Debian
 tools: every random choice is seeded."""
 
 from __future__ import annotations
@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import characters  # noqa: E402
 import finished  # noqa: E402
+import fonts  # noqa: E402
 import icon  # noqa: E402
 import main_picture  # noqa: E402
 import tunes  # noqa: E402
@@ -62,9 +63,8 @@ def encode_mp3(buf, path: str, bitrate: int):
 
 
 def font(size: int, bold: bool = True):
-    path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc" if bold else \
-        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-    return ImageFont.truetype(path, size, index=0)
+    path, index = fonts.locate("Noto Sans CJK JP", "Bold" if bold else "Regular")
+    return ImageFont.truetype(path, size, index=index)
 
 
 def gif_on(path: str, colour) -> Image.Image:
@@ -186,11 +186,21 @@ def main():
     ap.add_argument("--assets", required=True, help="the assets/ folder to fill")
     ap.add_argument("--sheet", required=True, help="where to write the contact sheet PNG")
     ap.add_argument("--no-sound", action="store_true", help="skip the tunes (they take a while)")
+    ap.add_argument("--fonts-only", action="store_true", help="make the font subsets and nothing else")
     args = ap.parse_args()
     out = args.assets
     pic = os.path.join(out, "pictures")
     for sub in ("pictures", "icons", "sounds", "reference"):
         os.makedirs(os.path.join(out, sub), exist_ok=True)
+
+    print("font subsets", flush=True)
+    try:
+        for path in fonts.make(os.path.join(out, ".."), os.path.join(out, "fonts")):
+            print(f"  {os.path.relpath(path, out)}: {os.path.getsize(path)} bytes")
+    except fonts.FontError as e:
+        sys.exit(f"make-assets: {e}")
+    if args.fonts_only:
+        return
 
     print("main picture and tiles", flush=True)
     main_img = main_picture.make()

@@ -16,6 +16,7 @@ for s in 16 24 32 48 64 128 256; do
 done
 path=$(sed -n 's/^Path=//p' "$root/applications/$app.desktop")
 [ "$path" = "$datadir/rupina" ] || { echo "Path=$path, expected $datadir/rupina"; exit 1; }
-grep -qx 'Exec=rupinahp' "$root/applications/$app.desktop" || { echo "Exec is not rupinahp"; exit 1; }
+game="${datadir%/*}/games/rupinahp"
+grep -qx "Exec=$game" "$root/applications/$app.desktop" || { echo "Exec is not $game"; exit 1; }
 grep -qx "Icon=$app" "$root/applications/$app.desktop" || { echo "Icon is not $app"; exit 1; }
 echo "installed under $datadir: desktop entry (Path=$path), metainfo, 7 icons, 2 tunes"

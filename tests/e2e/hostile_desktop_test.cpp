@@ -135,8 +135,7 @@ const Surroundings kSurroundings[] = {
     {"NoFontAtAll",
      [](GameRun& game, std::shared_ptr<void>&) {
          ASSERT_TRUE(fontconfigWith(game, game.file(QStringLiteral("fonts"))));
-     },
-     {.textDrawn = false}},
+     }},
 };
 
 class HostileDesktop : public ::testing::TestWithParam<Surroundings> {};

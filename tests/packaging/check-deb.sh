@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
-# check-deb.sh BUILD_DIR PREFIX BINDIR DATADIR APP_ID VERSION
-# Builds the Debian package with CPack and checks what dpkg will see: the
-# control fields, the runtime dependencies (every library the game links
-# comes from a package it depends on), the file list and its owners, and,
-# unpacked, a desktop entry that starts the packaged game where the packaged
-# tunes are.
+# check-deb.sh BUILD_DIR GAMEDIR DATADIR MANDIR DOCDIR APP_ID VERSION
+# Builds the Debian package with CPack and checks it as Debian and a player
+# would: lintian finds no error and no warning; the control fields; the
+# file list under /usr (whatever prefix the build was configured with) and
+# its owners; the copyright file; and, unpacked into a throw-away root, a
+# desktop entry whose Exec and Path point at the packaged game and tunes.
+# Depends is checked against the game itself: every library it links, and
+# every shared object it has loaded once running, comes from a package that
+# Depends names or pulls in, and Depends names nothing the game neither links
+# nor loads.
 set -euo pipefail
 source "$(dirname "$0")/layout.sh"
-build=$1 prefix=$2 bindir=$3 datadir=$4 app=$5 version=$6
+build=$1 gamedir=$2 datadir=$3 mandir=$4 docdir=$5 app=$6 version=$7
+prefix=/usr
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+game_pid=""
+cleanup() {
+  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
+  rm -rf "$out"
+}
+trap cleanup EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
   { cat "$out/cpack.log" >&2; fail "cpack failed"; }
 debs=("$out"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
+
+# What Debian's own checker says. Informational tags may stay.
+command -v lintian >/dev/null || fail "lintian is not installed"
+if ! lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.log" 2>&1; then
+  cat "$out/lintian.log" >&2
+  fail "lintian reports errors or warnings"
+fi
+grep -v 'running with root privileges' "$out/lintian.log" || true
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -26,53 +44,146 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 
-# Dependencies: by name, without version or architecture.
-depends=$(field Depends | tr ',' '\n' | sed 's/([^)]*)//g; s/[[:space:]]//g; /^$/d')
-for need in qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
-  fonts-noto-cjk fonts-rocknroll fonts-ipafont-gothic; do
-  grep -qx "$need" <<<"$depends" || fail "Depends lacks $need: $(field Depends)"
-done
-# Each is a real package: scripts/test installs everything the game needs,
-# so dpkg knows every name a player's apt will be asked for.
-while read -r name; do
-  dpkg-query -W "$name" >/dev/null 2>&1 || fail "Depends names $name, which dpkg does not know"
-done <<<"$depends"
-
-# Files: exactly the game's layout, all owned by root.
+# Files: exactly the game's layout under /usr, all owned by root.
 listing=$(dpkg-deb -c "$deb")
 if awk '$2 != "root/root"' <<<"$listing" | grep .; then
   fail "files not owned by root in the package"
 fi
-mkdir "$out/root"
-dpkg-deb -x "$deb" "$out/root"
-if ! diff -u <(rupina_layout "$prefix" "$bindir" "$datadir" "$app") <(rupina_files "$out/root"); then
+root="$out/root"
+mkdir "$root"
+dpkg-deb -x "$deb" "$root"
+if ! diff -u <(rupina_layout "$prefix" "$gamedir" "$datadir" "$mandir" "$docdir" "$app") \
+  <(rupina_files "$root"); then
   fail "the package differs from the game's layout (- missing, + unexpected)"
 fi
+game="$root$prefix/$gamedir/rupinahp"
 
-# Every library the packaged game links is in a package it depends on.
-game="$out/root$prefix/$bindir/rupinahp"
+# The copyright file: machine-readable, and every licence a Files paragraph
+# names has its text in a paragraph of its own.
+copyright="$root$prefix/$docdir/copyright"
+head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable format"
+missing=$(awk '
+  /^Files:/ { in_files = 1 }
+  /^$/ { in_files = 0 }
+  /^License:/ { name = $2; if (in_files) used[name] = 1; else text[name] = 1 }
+  END { for (n in used) if (!(n in text)) print n }' "$copyright")
+[ -z "$missing" ] || fail "copyright names licences without their text: $missing"
+
+# Depends, by name, without versions or architectures.
+names() { tr ',|' '\n\n' | sed 's/([^)]*)//g; s/:[a-z0-9]*//; s/[[:space:]]//g; /^$/d'; }
+depends=$(field Depends | names | sort -u)
+while read -r name; do
+  dpkg-query -W "$name" >/dev/null 2>&1 || fail "Depends names $name, which dpkg does not know"
+done <<<"$depends"
+# The game carries its own faces: no font package is needed to play.
+if grep -q '^fonts-' <<<"$depends"; then
+  fail "Depends names a font package: $(field Depends | tr -d '\n')"
+fi
+
+# Who installed which file: index_owners FILE... asks dpkg once about all of
+# them (and their other spellings across the /usr merge); owner FILE then
+# prints the package that installed FILE.
+declare -A owner_of=()
+variants() { printf '%s\n' "$1" "$(readlink -f "$1")" "/usr${1#/usr}" "${1#/usr}"; }
+index_owners() {
+  local line pkg file
+  while IFS= read -r line; do
+    pkg=${line%%: /*} file=/${line#*: /}
+    owner_of[$file]=${pkg%%[:,]*}
+  done < <(for f in "$@"; do variants "$f"; done | sort -u | xargs -d '\n' dpkg-query -S 2>/dev/null || true)
+}
+owner() {
+  local candidate
+  while IFS= read -r candidate; do
+    [ -z "${owner_of[$candidate]:-}" ] || { echo "${owner_of[$candidate]}"; return 0; }
+  done < <(variants "$1")
+  return 1
+}
+
+# Every package that installing the Depends brings along, through the
+# installed packages' own Depends and Pre-Depends (a virtual name stands for
+# the installed packages that provide it). dpkg is asked once, about all.
+pulled=$(dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Depends}, ${Pre-Depends}\t${Provides}\n' |
+  awk -F'\t' -v wanted="$(tr '\n' ' ' <<<"$depends")" '
+    function names(list, out,   n, i, parts, name) {
+      gsub(/\([^)]*\)/, "", list); gsub(/\|/, ",", list); gsub(/[[:space:]]/, "", list)
+      n = split(list, parts, ",")
+      for (i = 1; i <= n; i++) { name = parts[i]; sub(/:.*/, "", name); if (name != "") out[++out[0]] = name }
+    }
+    substr($1, 1, 2) == "ii" {
+      rel[$2] = $3
+      delete p; p[0] = 0; names($4, p)
+      for (i = 1; i <= p[0]; i++) prov[p[i]] = prov[p[i]] " " $2
+    }
+    END {
+      top = split(wanted, queue, " ")
+      while (top > 0) {
+        pkg = queue[top--]
+        if (pkg in seen) continue
+        seen[pkg] = 1
+        if (pkg in rel) { delete d; d[0] = 0; names(rel[pkg], d); for (i = 1; i <= d[0]; i++) queue[++top] = d[i] }
+        else { n = split(prov[pkg], v, " "); for (i = 1; i <= n; i++) queue[++top] = v[i] }
+      }
+      for (pkg in seen) print pkg
+    }')
+[ -n "$pulled" ] || fail "found nothing the Depends bring along"
+
+declare -A justified=()
+# Every library the packaged game links is in a package Depends names.
 resolved=$(ldd "$game")
+index_owners $(awk '$2 == "=>" {print $3}' <<<"$resolved")
 for soname in $(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   lib=$(awk -v n="$soname" '$1 == n && $2 == "=>" {print $3}' <<<"$resolved")
   [ -n "$lib" ] || fail "$soname is not found on this system"
-  owner=""
-  for candidate in "$lib" "$(readlink -f "$lib")" "/usr${lib#/usr}" "${lib#/usr}"; do
-    owner=$(dpkg-query -S "$candidate" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
-  done
-  [ -n "$owner" ] || fail "no package owns $lib ($soname)"
-  grep -qx "$owner" <<<"$depends" || fail "rupinahp links $soname from $owner, which Depends does not name"
+  pkg=$(owner "$lib") || fail "no package owns $lib ($soname)"
+  grep -qx "$pkg" <<<"$depends" || fail "rupinahp links $soname from $pkg, which Depends does not name"
+  justified[$pkg]=1
 done
 
-# The desktop entry finds the game on the PATH and starts it among the tunes.
-entry="$out/root$prefix/$datadir/applications/$app.desktop"
+# The packaged game, started as its desktop entry starts it, on the display
+# if there is one: every shared object it has loaded after three seconds
+# (Qt's plugins, whatever the sound and the pictures brought in) comes from a
+# package the Depends bring along.
+entry="$root$prefix/$datadir/applications/$app.desktop"
 exec=$(rupina_entry_key "$entry" Exec)
 path=$(rupina_entry_key "$entry" Path)
-case "$prefix/$bindir" in
-  /usr/bin | /usr/local/bin | /usr/games | /usr/local/games) ;;
-  *) fail "$prefix/$bindir is not on a player's PATH, so Exec=$exec would not be found" ;;
-esac
-[ -x "$out/root$prefix/$bindir/$exec" ] || fail "Exec=$exec is not in the package's $prefix/$bindir"
-[ -f "$out/root$path/game.mp3" ] && [ -f "$out/root$path/seikou.mp3" ] ||
+platform=offscreen
+[ -z "${DISPLAY:-}" ] || platform=xcb
+(cd "$root$path" && exec env QT_QPA_PLATFORM=$platform "$game" >"$out/game.log" 2>&1) &
+game_pid=$!
+sleep 3
+[ -r "/proc/$game_pid/maps" ] || { cat "$out/game.log" >&2; fail "the packaged game ended within three seconds"; }
+loaded=$(awk '$6 ~ /\.so(\.|$)/ {print $6}' "/proc/$game_pid/maps" | sort -u)
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+[ -n "$loaded" ] || fail "found no shared objects in the running game's memory map"
+mapfile -t loaded_files <<<"$loaded"
+index_owners "${loaded_files[@]}"
+# What Qt opens only when it is there and does without otherwise: the X
+# cursor library, for themed pointer shapes.
+loaded_if_there='^libXcursor\.so\.'
+while read -r lib; do
+  pkg=$(owner "$lib") || fail "the running game loaded $lib, which no package owns"
+  if ! grep -qx "$pkg" <<<"$pulled" && ! [[ $(basename "$lib") =~ $loaded_if_there ]]; then
+    fail "the running game loaded $lib from $pkg, which the Depends do not bring"
+  fi
+  if grep -qx "$pkg" <<<"$depends"; then justified[$pkg]=1; fi
+done <<<"$loaded"
+while read -r name; do
+  [ -n "${justified[$name]:-}" ] ||
+    fail "Depends names $name, but the game neither links nor loads anything from it ($platform)"
+done <<<"$depends"
+
+# The desktop entry passes its validator and starts the packaged game
+# (by its full path: /usr/games is not on every session's PATH) in the folder
+# of the packaged tunes.
+desktop-file-validate "$entry" || fail "the packaged desktop entry does not validate"
+[ "$exec" = "$prefix/$gamedir/rupinahp" ] || fail "Exec=$exec, expected $prefix/$gamedir/rupinahp"
+[ -f "$root$exec" ] && [ -x "$root$exec" ] || fail "Exec=$exec is not an executable in the package"
+[ -f "$root$path/game.mp3" ] && [ -f "$root$path/seikou.mp3" ] ||
   fail "Path=$path does not hold the packaged tunes"
-rupina_check_finds_tunes "$game" "$out/root$path"
-echo "$(basename "$deb"): $(grep -c . <<<"$depends") dependencies, $(rupina_files "$out/root" | wc -l) files"
+rupina_check_finds_tunes "$root$exec" "$root$path"
+echo "$(basename "$deb"): lintian clean; Depends: $(field Depends)"
+echo "$(rupina_files "$root" | wc -l) files; $(wc -l <<<"$loaded") shared objects loaded ($platform), each from a package the Depends bring"

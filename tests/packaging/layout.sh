@@ -7,12 +7,12 @@ fail() {
   exit 1
 }
 
-# rupina_layout PREFIX BINDIR DATADIR APP_ID
+# rupina_layout PREFIX GAMEDIR DATADIR MANDIR DOCDIR APP_ID
 # Every file an install puts down, one absolute path a line, sorted.
 rupina_layout() {
-  local prefix=$1 bindir=$2 datadir=$3 app=$4 size
+  local prefix=$1 gamedir=$2 datadir=$3 mandir=$4 docdir=$5 app=$6 size
   {
-    echo "$prefix/$bindir/rupinahp"
+    echo "$prefix/$gamedir/rupinahp"
     echo "$prefix/$datadir/applications/$app.desktop"
     echo "$prefix/$datadir/metainfo/$app.metainfo.xml"
     for size in 16 24 32 48 64 128 256; do
@@ -20,6 +20,11 @@ rupina_layout() {
     done
     echo "$prefix/$datadir/rupina/game.mp3"
     echo "$prefix/$datadir/rupina/seikou.mp3"
+    echo "$prefix/$mandir/man6/rupinahp.6.gz"
+    echo "$prefix/$docdir/copyright"
+    echo "$prefix/$docdir/changelog.gz"
+    echo "$prefix/$docdir/fonts/rupina-gothic-LICENSE.txt"
+    echo "$prefix/$docdir/fonts/rupina-pop-LICENSE.txt"
   } | LC_ALL=C sort
 }
 

@@ -129,7 +129,7 @@ TEST(Design, TextsColoursAndFacesAreTheFormsOwn) {
               (QStringList{QString::fromUtf8("もう一度"), QString::fromUtf8("はじめから")}));
 }
 
-TEST(Design, JapaneseFacesResolveToInstalledFontsThatHaveTheGlyphs) {
+TEST(Design, JapaneseFacesResolveToFacesThatHaveTheGlyphs) {
     for (const ControlDesign& d : controlDesigns()) {
         if (d.text.empty()) continue;
         const QFont font = fontFor(d.font);
@@ -143,22 +143,23 @@ TEST(Design, JapaneseFacesResolveToInstalledFontsThatHaveTheGlyphs) {
     }
 }
 
-TEST(Design, MissingWindowsFacesGetStandInsOfTheSameCharacter) {
+TEST(Design, MissingWindowsFacesGetTheGameFaceOfTheSameCharacter) {
     struct FaceCase {
         const char* face;
         const char* standIn;  // when the Windows face itself is not installed
     };
     const FaceCase cases[] = {
-        {"ＭＳ Ｐゴシック", "IPAPGothic"},
-        {"HG創英角ｺﾞｼｯｸUB", "Noto Sans CJK JP"},
-        {"HG創英角ﾎﾟｯﾌﾟ体", "RocknRoll One"},
+        {"ＭＳ Ｐゴシック", kGothicFamily},
+        {"HG創英角ｺﾞｼｯｸUB", kGothicFamily},
+        {"HG創英角ﾎﾟｯﾌﾟ体", kPopFamily},
     };
     for (const FaceCase& c : cases) {
         const QFont font = fontFor({c.face, 26.25, false});
         const QString resolved = QFontInfo(font).family();
-        if (resolved == QString::fromUtf8(c.face)) continue;  // the real face is installed
-        EXPECT_EQ(resolved, QString::fromUtf8(c.standIn)) << c.face;
+        EXPECT_EQ(familyFor({c.face, 26.25, false}), resolved) << c.face;
         EXPECT_EQ(font.pixelSize(), 35);
+        if (resolved == QString::fromUtf8(c.face)) continue;  // the real face is installed
+        EXPECT_EQ(resolved, QString::fromLatin1(c.standIn)) << c.face;
     }
 }
 

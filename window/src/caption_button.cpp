@@ -61,8 +61,11 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QStringList lines = captionLines();
-    const QFontMetrics metrics(font());
-    const int lineHeight = metrics.height();
+    // Lines a font's em apart, as the form's faces set them: a face with a
+    // taller line (the CJK stand-ins leave room for accents) would push two
+    // lines past the button's edges.
+    const int lineHeight =
+        font().pixelSize() > 0 ? font().pixelSize() : QFontMetrics(font()).height();
     int y = (height() - lineHeight * static_cast<int>(lines.size())) / 2;
     if (isDown()) y += 1;
     painter.setPen(palette().color(QPalette::ButtonText));

@@ -44,8 +44,13 @@ constexpr ControlDesign label(std::string_view name, int index, TwipRect rect, b
     return c;
 }
 
+// The numbers of the clock are drawn alike: three digits in either, as
+// three-digit minutes (up to 999, over sixteen hours) must fit on one line.
 constexpr ControlDesign clockLabel(int index, int left, std::string_view text) {
-    return label("Time", index, {left, 990, 600, 360}, true, text, kClockFont, kBlue, false);
+    ControlDesign c =
+        label("Time", index, {left, 990, 600, 360}, true, text, kClockFont, kBlue, false);
+    if (index == 0 || index == 2) c.widestText = "999";
+    return c;
 }
 
 constexpr auto makeDesign() {

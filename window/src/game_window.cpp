@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 
@@ -241,7 +240,7 @@ void GameWindow::drawImage(QPainter& painter, const Control& image) {
 const QFont& GameWindow::fontOf(const Control& label) {
     auto found = fonts_.find(&label.design());
     if (found == fonts_.end())
-        found = fonts_.emplace(&label.design(), fontFor(label.design().font)).first;
+        found = fonts_.emplace(&label.design(), labelFont(label.design())).first;
     return found->second;
 }
 
@@ -251,22 +250,10 @@ const std::vector<QStaticText>& GameWindow::linesOf(const Control& label, const 
     cached.text = label.text();
     cached.width = label.width();
     cached.lines.clear();
-    const QRectF area = exactRect(label.rect());
-    QStringList lines;
-    if (label.design().autoSize) {
-        lines << label.text();
-    } else {
-        QTextLayout layout(label.text(), font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(area.width());
-            lines << label.text().mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-    }
+    // Auto-size labels are one line by design; the others wrap inside their width.
+    const QStringList lines = label.design().autoSize
+                                  ? QStringList{label.text()}
+                                  : wrapLines(label.text(), font, exactRect(label.rect()).width());
     for (const QString& line : lines) {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
@@ -281,6 +268,10 @@ void GameWindow::drawLabel(QPainter& painter, const Control& label) {
     const QFont& font = fontOf(label);
     const QRectF area = exactRect(label.rect());
     const qreal lineHeight = font.pixelSize();
+    // A label draws only inside its own rectangle, which is what gets
+    // repainted when it changes.
+    painter.save();
+    painter.setClipRect(drawnRect(label.rect()));
     painter.setFont(font);
     painter.setPen(toQColor(label.foreColor()));
     const bool centre = label.design().alignment == Alignment::centre;
@@ -293,6 +284,7 @@ void GameWindow::drawLabel(QPainter& painter, const Control& label) {
         painter.drawStaticText(QPointF(x, top), line);
         y += lineHeight;
     }
+    painter.restore();
 }
 
 }  // namespace rupina::window

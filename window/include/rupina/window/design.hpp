@@ -42,6 +42,9 @@ struct ControlDesign {
     bool visible = true;  // for timers: enabled
     int interval = 0;     // timers only, milliseconds
     std::string_view text{};
+    // Fixed-size labels: a text wider than any the label starts with that it
+    // must still show within its lines (the clock's longest count).
+    std::string_view widestText{};
     FontDesign font{};
     BgrColor foreColor = 0;
     BgrColor faceColor = 0;  // buttons with a coloured face
