@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <QTimer>
+#include <utility>
 
 namespace rupina::window {
 
@@ -86,7 +88,14 @@ std::unique_ptr<GameWindow> GameSession::build() {
 
 void GameSession::start() {
     window_ = build();
+    window_->onFirstFrame = [this] { firstFrame(); };
     window_->show();
+    QTimer::singleShot(kFirstFrameLimitMs, &watch_, [this] { firstFrame(); });
+}
+
+void GameSession::firstFrame() {
+    if (std::exchange(firstFrameReported_, true)) return;
+    if (onFirstFrame) onFirstFrame();
 }
 
 void GameSession::retire(std::unique_ptr<GameWindow> window) {

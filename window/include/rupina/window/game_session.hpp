@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -39,10 +40,16 @@ public:
 
     // Called when the player closes the window.
     std::function<void()> onClosed;
+    // Called once per session: right after the first window's first frame,
+    // or `kFirstFrameLimitMs` after it was shown if no frame came by then (a
+    // window that is never painted still gets its music).
+    std::function<void()> onFirstFrame;
+    static constexpr int kFirstFrameLimitMs = 1000;
 
 private:
     std::unique_ptr<GameWindow> build();
     void retire(std::unique_ptr<GameWindow> window);
+    void firstFrame();
 
     const PictureLibrary& pictures_;
     Services& services_;
@@ -52,6 +59,9 @@ private:
     // The frame the window system last put around a window of ours; none
     // until it has said.
     QMargins frame_;
+    bool firstFrameReported_ = false;
+    // Context of the time limit on the first frame: it ends with the session.
+    QObject watch_;
 };
 
 }  // namespace rupina::window

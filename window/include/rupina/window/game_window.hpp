@@ -48,6 +48,8 @@ class GameWindow final : public QWidget {
     std::function<void()> onSolved;
     std::function<void()> onRestart;
     std::function<void()> onClosed;
+    // Called once, right after the window's first frame has been painted.
+    std::function<void()> onFirstFrame;
 
     // The window's client area in pixels at its design size.
     static QSize designClientSize();
@@ -70,6 +72,9 @@ class GameWindow final : public QWidget {
     // per turn of the event loop, so that neither the first frame nor the
     // winning click waits for them.
     void prepareNextHiddenPicture();
+    // What waits for the first frame: the full icon set, then whoever
+    // listens.
+    void firstFrameShown();
 
     Services& services_;
     std::unique_ptr<Form> form_;
