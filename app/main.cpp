@@ -6,6 +6,7 @@
 #include "rupina/platform/mp3_mci.hpp"
 #include "rupina/platform/qt_clock.hpp"
 #include "rupina/platform/qt_url_launcher.hpp"
+#include "rupina/window/deferred_mci.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
 #include "startup_messages.hpp"
@@ -31,11 +32,16 @@ int main(int argc, char* argv[]) {
     rupina::platform::QtClock clock;
     rupina::platform::Mp3Mci mci;
     rupina::platform::QtUrlLauncher browser;
-    rupina::window::Services services{clock, mci, browser, rupina::core::clockSeededUniform};
+    // The music waits for the window's first frame: starting the sound
+    // backend would otherwise slow that frame down.
+    rupina::window::DeferredMci sound(mci);
+    rupina::window::Services services{clock, sound, browser, rupina::core::clockSeededUniform};
     const rupina::window::PictureLibrary pictures;
 
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);
     QObject::connect(&session, &rupina::window::GameSession::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&session, &rupina::window::GameSession::firstFrame, &app,
+                     [&sound] { sound.release(); });
     session.start();
     return QApplication::exec();
 }

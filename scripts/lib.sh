@@ -54,36 +54,6 @@ rupina_ensure_packages() {
   fi
 }
 
-# The services the tests and benchmarks start are their own, never the
-# desktop's. rupina_private_session_bus DIR starts a D-Bus session bus in DIR
-# and points DBUS_SESSION_BUS_ADDRESS at it, so that nothing started from
-# here talks to the desktop's session bus or has one autolaunched on the test
-# display (as libdbus does where dbus-x11 is installed). Sets RUPINA_BUS_PID.
-rupina_private_session_bus() {
-  local dir=$1
-  env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS dbus-daemon --session --nofork --nopidfile --nosyslog \
-    --address="unix:path=$dir/bus" --print-address=3 3>"$dir/bus-address" >/dev/null 2>&1 &
-  RUPINA_BUS_PID=$!
-  local _
-  for _ in $(seq 100); do [ -s "$dir/bus-address" ] && break; sleep 0.05; done
-  [ -s "$dir/bus-address" ] || { echo "rupina: dbus-daemon did not start" >&2; return 1; }
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$dir/bus-address")
-  export DBUS_SESSION_BUS_ADDRESS
-}
-
-# Put before a command, leaves it no session bus to reach: for the sound
-# servers we start. A PulseAudio server takes its well-known names on the
-# session bus it finds, and gives up when they are taken, by the desktop's own
-# sound server or by another one of ours; without a bus it only notes that it
-# has none. (A prefix rather than a function: started in the background, the
-# command itself is then $!, to be stopped by its id.)
-RUPINA_OFF_THE_BUS=(env -u DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/rupina-no-bus)
-
-# The desktop's displays are not the tests': only the X server we start.
-rupina_forget_desktop_display() {
-  unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
-}
-
 # Configures one preset when its build folder has none yet, or when what the
 # configuration came from has changed since (the presets files, or the extra
 # cache settings given here), and builds it. A changed configuration starts
@@ -106,3 +76,6 @@ rupina_build() {
   fi
   cmake --build --preset "$preset"
 }
+
+# The private display, sound server and session bus of the tests and benchmarks.
+source "$RUPINA_ROOT/scripts/services.sh"

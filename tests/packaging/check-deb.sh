@@ -162,8 +162,9 @@ game_pid=""
 mapfile -t loaded_files <<<"$loaded"
 index_owners "${loaded_files[@]}"
 # What Qt opens only when it is there and does without otherwise: the X
-# cursor library, for themed pointer shapes.
-loaded_if_there='^libXcursor\.so\.'
+# cursor library, for themed pointer shapes, with the two X libraries it
+# links (no other package the game needs brings those).
+loaded_if_there='^lib(Xcursor|Xrender|Xfixes)\.so\.'
 while read -r lib; do
   pkg=$(owner "$lib") || fail "the running game loaded $lib, which no package owns"
   if ! grep -qx "$pkg" <<<"$pulled" && ! [[ $(basename "$lib") =~ $loaded_if_there ]]; then

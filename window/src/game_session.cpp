@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace rupina::window {
 
@@ -84,7 +86,14 @@ std::unique_ptr<GameWindow> GameSession::build() {
 
 void GameSession::start() {
     window_ = build();
+    connect(window_.get(), &GameWindow::firstFrame, this, &GameSession::reportFirstFrame);
     window_->show();
+    QTimer::singleShot(kFirstFrameLimitMs, &watch_, [this] { reportFirstFrame(); });
+}
+
+void GameSession::reportFirstFrame() {
+    if (std::exchange(firstFrameReported_, true)) return;
+    emit firstFrame();
 }
 
 void GameSession::retire(std::unique_ptr<GameWindow> window) {

@@ -34,7 +34,9 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
       services_(services),
       form_(std::make_unique<Form>(pictures, services.clock)) {
     setWindowTitle(qstr(kFormDesign.caption));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
+    // One small picture serves the first frame; the icon's fifteen sizes
+    // are decoded once the window is on screen.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/rupina-32.png")));
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(designClientSize());
@@ -155,10 +157,17 @@ void GameWindow::prepareNextHiddenPicture() {
     }
 }
 
+void GameWindow::firstFrameShown() {
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
+    emit firstFrame();
+}
+
 void GameWindow::paintEvent(QPaintEvent* event) {
     if (!preparing_) {
-        // The first frame is on its way: the rest can be got ready after it.
+        // The first frame is on its way, and goes out to the screen before
+        // the event loop turns again: the rest can be got ready after it.
         preparing_ = true;
+        QTimer::singleShot(0, this, &GameWindow::firstFrameShown);
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
     }
     QPainter painter(this);

@@ -39,13 +39,22 @@ public:
     // How many windows have been built: each is one game.
     int gamesStarted() const { return gamesStarted_; }
 
+    // How long the first window may take to paint before the game goes on
+    // as if it had.
+    static constexpr int kFirstFrameLimitMs = 1000;
+
 signals:
     // The player has closed the window.
     void closed();
+    // Once per session: right after the first window's first frame, or
+    // `kFirstFrameLimitMs` after it was shown if no frame came by then (a
+    // window that is never painted still gets its music).
+    void firstFrame();
 
 private:
     std::unique_ptr<GameWindow> build();
     void retire(std::unique_ptr<GameWindow> window);
+    void reportFirstFrame();
 
     const PictureLibrary& pictures_;
     Services& services_;
@@ -55,6 +64,9 @@ private:
     // The frame the window system last put around a window of ours; none
     // until it has said.
     QMargins frame_;
+    bool firstFrameReported_ = false;
+    // Context of the time limit on the first frame: it ends with the session.
+    QObject watch_;
 };
 
 }  // namespace rupina::window

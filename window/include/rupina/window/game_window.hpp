@@ -52,6 +52,8 @@ signals:
     void solved();
     void restartRequested();
     void closed();
+    // Once, right after the window's first frame has been painted.
+    void firstFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +71,9 @@ protected:
     // per turn of the event loop, so that neither the first frame nor the
     // winning click waits for them.
     void prepareNextHiddenPicture();
+    // What waits for the first frame: the full icon set, then whoever
+    // listens.
+    void firstFrameShown();
 
     Services& services_;
     std::unique_ptr<Form> form_;

@@ -1,0 +1,105 @@
+// What waits for the window's first frame: the music the load step asks for,
+// and the icon's full set of sizes.
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QTest>
+#include <memory>
+
+#include "rupina/window/deferred_mci.hpp"
+#include "window_fixture.hpp"
+
+namespace rupina::window {
+namespace {
+
+using testing::GameFixture;
+using Sent = std::vector<std::string>;
+
+const std::string kPlay = R"(play "game.mp3")";
+const std::string kCloseGame = R"(close "game.mp3")";
+const std::string kCloseSeikou = R"(close "seikou.mp3")";
+
+TEST(DeferredMci, HoldsCommandsUntilReleasedThenPassesEveryOneOnInOrder) {
+    testing::RecordingMci target;
+    DeferredMci deferred(target);
+    deferred.sendMci(kPlay);
+    deferred.sendMci(kCloseGame);
+    deferred.sendMci(kPlay);
+    EXPECT_TRUE(target.sent.empty());
+    EXPECT_FALSE(deferred.released());
+
+    deferred.release();
+    EXPECT_EQ(target.sent, (Sent{kPlay, kCloseGame, kPlay}));
+    deferred.sendMci(kCloseSeikou);
+    deferred.release();  // a second release sends nothing twice
+    EXPECT_EQ(target.sent, (Sent{kPlay, kCloseGame, kPlay, kCloseSeikou}));
+}
+
+TEST(DeferredMci, WhatIsStillHeldGoesOutWhenItGoesAway) {
+    testing::RecordingMci target;
+    {
+        DeferredMci deferred(target);
+        deferred.sendMci(kPlay);
+        deferred.sendMci(kCloseGame);
+        deferred.sendMci(kCloseSeikou);
+    }
+    EXPECT_EQ(target.sent, (Sent{kPlay, kCloseGame, kCloseSeikou}));
+}
+
+// A game as the program assembles it: the sound held back until the
+// session reports the first frame.
+struct DeferredGame {
+    platform::VirtualClock clock;
+    testing::RecordingMci player;
+    DeferredMci sound{player};
+    testing::RecordingUrlLauncher browser;
+    Services services{clock, sound, browser, [] { return testing::drawFor(0, 3); }};
+    std::unique_ptr<GameSession> session;
+    int firstFrames = 0;
+    bool paintedBeforeMusic = false;
+
+    DeferredGame() {
+        session = std::make_unique<GameSession>(GameFixture::pictures(), services);
+        QObject::connect(session.get(), &GameSession::firstFrame, session.get(), [this] {
+            ++firstFrames;
+            paintedBeforeMusic = player.sent.empty();
+            sound.release();
+        });
+        session->start();
+    }
+    GameWindow& window() { return *session->window(); }
+};
+
+TEST(FirstFrame, TheMusicStartsRightAfterTheFirstFrameAndTheFullIconFollows) {
+    DeferredGame game;
+    // Shown, not yet painted: the music waits, the icon is one small picture.
+    EXPECT_TRUE(game.player.sent.empty());
+    EXPECT_EQ(game.window().windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.window()));
+    // Well before the time limit that stands in for a frame that never comes.
+    QTRY_COMPARE_WITH_TIMEOUT(game.player.sent, Sent{kPlay}, GameSession::kFirstFrameLimitMs / 2);
+    EXPECT_TRUE(game.paintedBeforeMusic);
+    EXPECT_EQ(game.window().windowIcon().availableSizes(),
+              QIcon(QStringLiteral(":/pictures/rupina.ico")).availableSizes());
+
+    // Once is once: a restart's new window and the time limit report nothing.
+    game.session->restart();
+    QTest::qWait(GameSession::kFirstFrameLimitMs + 200);
+    EXPECT_EQ(game.firstFrames, 1);
+    EXPECT_EQ(game.player.sent, (Sent{kPlay, kCloseGame, kCloseSeikou, kPlay}));
+}
+
+TEST(FirstFrame, AWindowClosedBeforeItsFirstFrameStillClosesWhatItPlayedInOrder) {
+    DeferredGame game;
+    game.window().close();
+    EXPECT_TRUE(game.player.sent.empty());
+    // No frame comes now; the time limit lets the held commands out.
+    QTRY_COMPARE_WITH_TIMEOUT(game.player.sent, (Sent{kPlay, kCloseGame, kCloseSeikou}),
+                              GameSession::kFirstFrameLimitMs * 3);
+    EXPECT_EQ(game.firstFrames, 1);
+}
+
+}  // namespace
+}  // namespace rupina::window
