@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fixture_pictures.hpp"
+#include "game_inputs.hpp"
 #include "named.hpp"
 #include "recorders.hpp"
 #include "rupina/effects/effects.hpp"
@@ -26,11 +27,6 @@
 #include "solver.hpp"
 
 namespace rupina::testing {
-
-// The uniform draw that makes RandomIndex(n) give k.
-inline double drawFor(int k, int n) {
-    return (k + 0.5) / n;
-}
 
 // The design's texts are written in UTF-8.
 inline QString q(const char* utf8) {
@@ -66,12 +62,6 @@ struct ScriptedChance {
     }
 };
 
-// Decoded once for the whole run, as the game decodes them once per run.
-inline const window::PictureLibrary& testPictures() {
-    static const window::PictureLibrary library;
-    return library;
-}
-
 // The world a game window talks to, on virtual time.
 struct World {
     platform::VirtualClock clock;
@@ -95,7 +85,7 @@ struct EffectsGame {
 
     explicit EffectsGame(int layout = 0) {
         world.chance.script.push_back(drawFor(layout, 3));
-        window = std::make_unique<window::GameWindow>(testPictures(), world.services);
+        window = std::make_unique<window::GameWindow>(gamePictures(), world.services);
         effects::attachEffects(*window);
         window->load();
     }

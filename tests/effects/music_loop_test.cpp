@@ -86,7 +86,7 @@ TEST(MusicLoop, OneTimerWaitsAtATimeThroughThePeriod) {
 TEST(MusicLoop, ARestartBeginsAFreshPeriod) {
     World world;
     world.chance.fallback = drawFor(1, 3);
-    window::GameSession session(testPictures(), world.services, effects::attachEffects);
+    window::GameSession session(gamePictures(), world.services, effects::attachEffects);
     session.start();
     world.clock.advance(100'000);
     session.restart();

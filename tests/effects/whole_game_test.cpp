@@ -34,7 +34,7 @@ void expectDesignState(window::Form& form) {
 TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
     World world;
     world.chance.script = {drawFor(2, 3)};
-    window::GameSession session(testPictures(), world.services, effects::attachEffects);
+    window::GameSession session(gamePictures(), world.services, effects::attachEffects);
     session.start();
     window::GameWindow* first = session.window();
     ASSERT_NE(first, nullptr);

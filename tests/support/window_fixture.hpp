@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fixture_pictures.hpp"
+#include "game_inputs.hpp"
 #include "named.hpp"
 #include "recorders.hpp"
 #include "rupina/platform/virtual_clock.hpp"
@@ -16,11 +17,6 @@
 #include "solver.hpp"
 
 namespace rupina::testing {
-
-// The uniform draw that makes RandomIndex(n) give k.
-inline double drawFor(int k, int n) {
-    return (k + 0.5) / n;
-}
 
 // The window pixel at the middle of a control's rectangle, where a player
 // would click it.
@@ -34,11 +30,7 @@ struct GameFixture {
     RecordingUrlLauncher browser;
     double nextDraw = 0.0;
     window::Services services{clock, mci, browser, [this] { return nextDraw; }};
-    // Decoded once for the whole test run, as the game does once per run.
-    static const window::PictureLibrary& pictures() {
-        static const window::PictureLibrary library;
-        return library;
-    }
+    static const window::PictureLibrary& pictures() { return gamePictures(); }
     std::unique_ptr<window::GameSession> session;
     int solvedCount = 0;
 
