@@ -41,44 +41,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Calls `each` with the /proc folder of every thread of a process.
+template <typename EachThread>
+void forEachThread(pid_t pid, EachThread each) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') {
+            each(tasks + "/" + entry->d_name);
+        }
+    }
+    ::closedir(dir);
+}
+
 // Processor seconds a process has used, all its threads, to the nanosecond
 // (/proc/PID/task/*/schedstat; /proc/PID/stat counts in 10 ms ticks, too
 // coarse for a player that uses a fraction of a percent).
 double cpuSeconds(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     double total = 0;
-    DIR* dir = ::opendir(tasks.c_str());
-    if (dir == nullptr) {
-        return 0;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+    forEachThread(pid, [&total](const std::string& task) {
+        std::ifstream schedstat(task + "/schedstat");
         double onCpuNs = 0;
         if (schedstat >> onCpuNs) {
             total += onCpuNs / 1e9;
         }
-    }
-    ::closedir(dir);
+    });
     return total;
 }
 
 // Context switches of all a process's threads: each is a wake-up or a
 // preemption.
 long contextSwitches(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     long total = 0;
-    DIR* dir = ::opendir(tasks.c_str());
-    if (dir == nullptr) {
-        return 0;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        std::ifstream status(tasks + "/" + entry->d_name + "/status");
+    forEachThread(pid, [&total](const std::string& task) {
+        std::ifstream status(task + "/status");
         std::string line;
         while (std::getline(status, line)) {
             if (line.starts_with("voluntary_ctxt_switches:") ||
@@ -86,8 +85,7 @@ long contextSwitches(pid_t pid) {
                 total += std::stol(line.substr(line.find(':') + 1));
             }
         }
-    }
-    ::closedir(dir);
+    });
     return total;
 }
 
