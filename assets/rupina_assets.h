@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The game's pictures, embedded through Qt's resource system. Any executable

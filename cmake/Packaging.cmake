@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package a player installs: `cpack -G DEB` in a build directory
 # (or `scripts/package`, which builds one) packs what `cmake --install` lays
 # out: the game in /usr/games, its desktop entry, metainfo, icons, manual page,

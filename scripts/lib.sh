@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by scripts/run and scripts/test: package lists and the one installer.
 # shellcheck shell=bash
 

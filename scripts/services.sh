@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Private services for the tests and benchmarks: a session bus, a display and
 # a sound server of our own, never the developer's. Sourced; each
 # start function adds the server's process id to the caller's `pids` array,

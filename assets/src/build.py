@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Regenerates every generated file under assets/ from the drawing scripts
 beside this file, and writes a contact sheet for a person to look at.
 

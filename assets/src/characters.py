@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Fireworks A, B and C, and the water-drop mascot, as single-frame GIFs with
 one transparent colour (black around the fireworks, white around the drop)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared helpers for the drawing scripts: SVG rendering, a seeded random
 source, and the ルピナ bottle that appears in the main picture, the finished
 picture and the icon."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The finished picture, 353 x 500: a swan flying over snowy fields at dawn,
 a bottle of ルピナ standing in the snow, and a written greeting."""
 

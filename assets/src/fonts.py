@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The two faces the game carries in its resources: small subsets of freely
 licensed Debian fonts holding exactly the characters the game can show.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program icon: the ルピナ bottle on a round badge of sky, grass and the red
 cloth. Written as one Windows .ico with fifteen images (32 and 16 px at 4
 bits; 48, 32, 24 and 16 px at 8, 24 and 32 bits; 256 px at 32 bits, stored as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The main picture, 800 x 532: a bottle of ルピナ standing on a red gingham
 cloth on grass, below a summer sky, hills, a lake and the town with its water
 tower, lupines on both sides, in a soft white frame. Drawn as SVG with a

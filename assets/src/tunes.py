@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Synthesizes the two tunes as WAV: game (a cheerful tune in C major, 120
 beats a minute, that lasts just under the music loop's 141-second lap and ends
 on a turn back to its opening) and seikou (a short fanfare).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as a player runs it (Qt's clock, the real window, every effect),
 // with the sound written down instead of played so that only the window's own
 // work is measured. With --celebrate the board is solved by clicks as soon as

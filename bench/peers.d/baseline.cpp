@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rupina_peers_baseline: the yardstick for bench/peers. A plain Qt Widgets
 // window of the game's size showing forty pictures, done the obvious way:
 // every picture decoded from the embedded JPEGs and put on a QLabel in a grid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rupina_peers_first_frame -- PROGRAM [ARGS...]
 //
 // Starts PROGRAM and times, from the moment before it is executed, when its

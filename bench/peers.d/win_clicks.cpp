@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rupina_peers_win_clicks WINDOW        prints the clicks that solve the board
 // rupina_peers_win_clicks --won WINDOW  exits 0 when the window celebrates
 //

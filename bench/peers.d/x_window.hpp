@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the bench helpers need of the X server: a connection, and the pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game's sound player costs, measured on a PulseAudio null sink of
 // the bench's own, with the game's own tunes:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much resident memory the game gains over a long session: 50 games to
 // warm up (first paints, font caches, the allocator's own pools), then 500
 // more games of 200 random clicks each, every tenth won, each ended by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/core/random.hpp"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/core/slide.hpp"
 
 namespace rupina::core {

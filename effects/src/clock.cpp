@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/effects/clock.hpp"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/effects/effects.hpp"
 
 #include "rupina/effects/clock.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/effects/fireworks.hpp"
 
 namespace rupina::effects {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/effects/music_loop.hpp"
 
 namespace rupina::effects {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/effects/win_sequence.hpp"
 
 #include "rupina/core/board.hpp"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The author's home page is opened by the browser as given, so only an ordinary
 # web address may be built in: http or https, a host, and no characters that
 # would need quoting in the generated source or could be read as an option.

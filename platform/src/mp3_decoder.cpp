@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/platform/mp3_decoder.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tunes on PulseAudio, through its client library on a threaded main loop.
 //
 // Every PulseAudio object lives on the main loop's thread; the sound thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/platform/qt_url_launcher.hpp"
 
 #include <QDesktopServices>

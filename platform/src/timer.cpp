@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/platform/timer.hpp"
 
 #include <utility>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-icotool.sh ICO
 # icoutils, an independent reader, lists exactly the fifteen stated images.
 set -euo pipefail

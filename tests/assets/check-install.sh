@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-install.sh BUILD_DIR DATADIR APP_ID
 # Installs the assets component into a scratch DESTDIR and checks that the
 # desktop entry, metainfo, icons and tunes land where the desktop entry says.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-tune.sh FILE MIN_SECONDS MAX_SECONDS
 # Decodes FILE as MP3 with sox (every frame, not just the header) and checks
 # its length in seconds, and that it sounds to its end rather than running

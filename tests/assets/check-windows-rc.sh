@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-windows-rc.sh RC
 # The resource script that Windows builds compile carries the version record
 # and names an icon file that exists. (Compiled with mingw-w64's windres when

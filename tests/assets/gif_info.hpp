@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small reader of GIF structure (not pixels): frames, and the transparent

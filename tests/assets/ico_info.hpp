@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small reader of the Windows icon directory: each image's size and its bit

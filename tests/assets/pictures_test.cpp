@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The embedded pictures: each decodes through the Qt resource in its stated
 // format and size; the tiles fit together into the main picture and stay
 // distinguishable at the preview size; the GIFs are single frames with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games on the bare puzzle: real winning sequences found by the test's
 // solver, and the board's invariants over long runs of random clicks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game has no command line: whatever it is started with, Qt's own
 // options included, it comes up the same, in its design size and centred on
 // the screen, and plays as always.

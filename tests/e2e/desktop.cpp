@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktop.hpp"
 
 #include <xcb/xcb.h>

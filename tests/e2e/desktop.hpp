@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The desktop as the test's hands and eyes: xdotool finds windows and moves

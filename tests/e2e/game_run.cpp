@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game_run.hpp"
 
 #include <QDir>

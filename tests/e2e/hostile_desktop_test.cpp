@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop that lacks what the game would like: no sound server, a sound
 // server with no audio device, no browser, no Japanese font, no font at all.
 // Whatever is missing, the whole game plays on, never stops answering, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tunes the game finds in its directory are whatever the player left
 // there: missing, empty, cut short, garbage, a directory, unreadable, or huge.
 // Whatever they are, the whole game plays on: the board, the celebration,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end-to-end tests look at the real game on the X display, so the test
 // program itself is a Qt client of that display (for its screen grabs). Tests
 // that need no display still run without one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Started where there is no display to show its window on, the game cannot
 // play; it says so in one line and ends with a failure code, rather than
 // leaving Qt's several lines and an abort with a core dump.

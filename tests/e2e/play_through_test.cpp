@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole game as a player meets it, in the real window of the real program:
 // the board is read off the screen, solved with real pointer clicks, the
 // celebration is watched and listened to, both buttons are pressed, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenario.hpp"
 
 #include <gtest/gtest.h>

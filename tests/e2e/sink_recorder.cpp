@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sink_recorder.hpp"
 
 #include <QDeadlineTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stall_watch.hpp"
 
 #include <poll.h>

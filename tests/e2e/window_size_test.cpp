@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window is resizable and its controls stay where they are: shrunk to
 // nothing or stretched to 4000 pixels, the game keeps its board, keeps
 // answering, and the celebration's message wraps at the window's new width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player sees the moment the puzzle is solved, read from a grab of
 // the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elapsed clock: four labels, and the count lives only in their texts.
 
 #include "rupina/effects/clock.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A game window with every timed effect attached, on virtual time: sounds are

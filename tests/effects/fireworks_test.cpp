@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fireworks: three images, each flipped by a timer of its own that picks
 // its next wait at random on every tick.
 

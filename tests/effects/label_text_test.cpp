@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text a label or button can show, in the face that draws it: each
 // character is that face's own (no other font fills in, no empty box), and the
 // text stays on the lines the label has, inside its rectangle. Run a second

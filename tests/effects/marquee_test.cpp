@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scrolling message: Mes with Kao2 in front and kao behind, 80 twips left
 // per tick of MesT, back in at the right edge once wholly past the left one.
 

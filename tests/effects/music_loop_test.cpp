@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background music loop: three one-shot timers that restart "game.mp3"
 // every 141 seconds from the load, stopped for good by a win.
 

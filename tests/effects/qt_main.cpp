@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effects run on a real game window, so the tests need a QApplication.
 // Without a display (as when CTest lists the tests at build time) it runs
 // offscreen rather than failing to find one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One game from load to celebration to restart, on virtual time, through the
 // same session the game itself runs.
 

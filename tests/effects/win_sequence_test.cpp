@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The celebration a solved board sets off: twelve steps in one go, once.
 
 #include <gtest/gtest.h>

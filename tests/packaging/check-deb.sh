@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-deb.sh BUILD_DIR GAMEDIR DATADIR MANDIR DOCDIR APP_ID VERSION
 # Builds the Debian package with CPack and checks it as Debian and a player
 # would: lintian finds no error and no warning; the control fields; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-install.sh BUILD_DIR PREFIX GAMEDIR DATADIR MANDIR DOCDIR APP_ID
 # Installs everything into a scratch DESTDIR, once for the build's prefix and
 # once for another given to `cmake --install --prefix`, and checks the layout

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the packaging checks: what an install of the game consists of,
 # and how the desktop entry starts it.
 # shellcheck shell=bash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound commands as the game sends them, decoded for real and heard by a
 // recording output: which tune starts and stops, in what order, and what the
 // output is given to play from its first samples on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound commands through PulseAudio for real: what the null sink hears,
 // and what happens without a sound server, or when it goes away mid-tune.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/platform/qt_clock.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform tests need a running Qt application: timers, media players and
 // the desktop services all hang off it. Which display it talks to is chosen
 // by QT_QPA_PLATFORM in the test's environment; without one (as when CTest

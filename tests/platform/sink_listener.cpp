@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sink_listener.hpp"
 
 #include <QCoreApplication>

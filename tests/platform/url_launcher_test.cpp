@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The author's home page as the desktop's browser receives it. Under a real
 // display Qt starts `xdg-open`; the test tools put a fake one first on PATH
 // that writes each address it is given to $RUPINA_BROWSER_LOG.

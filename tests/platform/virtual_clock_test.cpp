@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/platform/virtual_clock.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The soak runs real game windows, on Qt's offscreen platform unless told
 // otherwise, under one QApplication for the whole run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak_run.hpp"
 
 #include <unistd.h>

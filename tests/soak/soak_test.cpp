@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Five hundred restarts and a hundred thousand random clicks in one process,
 // with every rule of the board, the clock, the sounds and the restart checked
 // after each step. Under the sanitizer build the leak checker then looks at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Pictures for tests of the puzzle: empty stand-ins, each a distinct object,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Listening to the sound server's null sink: parec records its monitor as

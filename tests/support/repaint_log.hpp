@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Listens to the rectangles a form asks to repaint, for as long as it lives;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small solver for the tests: finds a sequence of clicks that takes a board

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A game window on a virtual clock with recorders for sound and browser, and

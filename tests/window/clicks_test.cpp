@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clicks as a player makes them: real mouse events on the window, routed to
 // the topmost visible control, through the scratch box, into the puzzle.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form as built matches the form as it was designed: every control's
 // place in the stack, rectangle, visibility, texts, colours and timers.
 

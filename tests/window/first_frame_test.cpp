@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What waits for the window's first frame: the music the load step asks for,
 // and the icon's full set of sizes.
 

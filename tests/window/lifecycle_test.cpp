@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A game's life: the load step, the unload step, restart and the author's
 // button.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tests need one QApplication for the whole run; they draw on
 // Qt's offscreen platform unless told otherwise.
 #include <gtest/gtest.h>

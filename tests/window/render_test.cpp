@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player sees when the window opens, read from a rendered grab.
 
 #include <gtest/gtest.h>

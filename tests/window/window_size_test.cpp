@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window at sizes other than its design size: what a change of the
 // form's colour repaints, and where the window is put on the screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/window/caption_button.hpp"
 
 #include <QStyleOptionButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/window/design.hpp"
 
 #include <array>

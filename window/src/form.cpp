@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/window/form.hpp"
 
 #include <QFontMetricsF>

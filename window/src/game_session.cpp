@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/window/game_session.hpp"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rupina/window/pictures.hpp"
 
 #include <QImageReader>
