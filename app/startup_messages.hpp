@@ -16,7 +16,7 @@ namespace rupina::app {
 // line saying why and a failure code instead. Once Qt has started, whatever
 // was held is said as usual.
 class StartupMessages {
-  public:
+public:
     StartupMessages() : previous_(qInstallMessageHandler(&StartupMessages::hold)) {
         current() = this;
     }
@@ -31,7 +31,7 @@ class StartupMessages {
     StartupMessages(const StartupMessages&) = delete;
     StartupMessages& operator=(const StartupMessages&) = delete;
 
-  private:
+private:
     struct Held {
         QtMsgType type;
         QByteArray category;

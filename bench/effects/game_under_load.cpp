@@ -33,7 +33,7 @@ bool solveByClicks(rupina::window::GameWindow& window) {
 // Counts the window's paints: how many, the pixels their regions cover and
 // the pixels of their bounding rectangles.
 class PaintCounter final : public QObject {
-  public:
+public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
@@ -51,7 +51,7 @@ class PaintCounter final : public QObject {
         paints_ = regionPixels_ = boundingPixels_ = 0;
     }
 
-  private:
+private:
     qint64 paints_ = 0;
     qint64 regionPixels_ = 0;
     qint64 boundingPixels_ = 0;

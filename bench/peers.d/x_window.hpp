@@ -18,7 +18,7 @@ namespace rupina::bench {
 
 // One X connection for the life of a helper.
 class XConnection {
-  public:
+public:
     XConnection() : connection_(xcb_connect(nullptr, &screenNumber_)) {
         if (xcb_connection_has_error(connection_)) {
             xcb_disconnect(connection_);
@@ -36,7 +36,7 @@ class XConnection {
     const xcb_screen_t& screen() const { return *screen_; }
     xcb_window_t root() const { return screen_->root; }
 
-  private:
+private:
     int screenNumber_ = 0;
     xcb_connection_t* connection_;
     const xcb_screen_t* screen_ = nullptr;

@@ -23,6 +23,8 @@ int RandomIndex(int n, const UniformSource& source) {
     return scaled >= n ? n - 1 : static_cast<int>(scaled);
 }
 
-int RandomIndex(int n) { return RandomIndex(n, clockSeededUniform); }
+int RandomIndex(int n) {
+    return RandomIndex(n, clockSeededUniform);
+}
 
 }  // namespace rupina::core

@@ -12,8 +12,8 @@ std::vector<int> onCellClicked(Board& board, int index) {
         // Walk from the empty cell to the clicked one, each cell taking its
         // neighbour's picture: working outward from the gap, no picture is
         // overwritten before it has been passed on.
-        const int step = (probe / 4 == index / 4) ? (index > probe ? 1 : -1)
-                                                  : (index > probe ? 4 : -4);
+        const int step =
+            (probe / 4 == index / 4) ? (index > probe ? 1 : -1) : (index > probe ? 4 : -4);
         for (int cell = probe; cell != index; cell += step) {
             board.copyPicture(koma(cell + step), koma(cell));
             changed.push_back(cell);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "rupina/core/board.hpp"
+
 #include <gtest/gtest.h>
 
 #include "fixture_pictures.hpp"
-#include "rupina/core/board.hpp"
 
 namespace rupina::core {
 namespace {

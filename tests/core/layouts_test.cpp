@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "rupina/core/layouts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "fixture_pictures.hpp"
-#include "rupina/core/layouts.hpp"
 #include "rupina/core/slide.hpp"
 
 namespace rupina::core {

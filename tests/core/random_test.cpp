@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "rupina/core/random.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <limits>
-
-#include "rupina/core/random.hpp"
 
 namespace rupina::core {
 namespace {
@@ -17,11 +17,21 @@ TEST(RandomIndex, TakesTheIntegerPartOfTheScaledDraw) {
         int expected;
     };
     const Case cases[] = {
-        {0.0, 3, 0},     {0.3333, 3, 0},  {0.34, 3, 1}, {0.6666, 3, 1}, {0.67, 3, 2},
-        {0.9999, 3, 2},  {0.999, 7, 6},   {0.5, 7, 3},  {0.0, 1, 0},
+        {0.0, 3, 0},
+        {0.3333, 3, 0},
+        {0.34, 3, 1},
+        {0.6666, 3, 1},
+        {0.67, 3, 2},
+        {0.9999, 3, 2},
+        {0.999, 7, 6},
+        {0.5, 7, 3},
+        {0.0, 1, 0},
         // A source that misbehaves is clamped, never trusted.
-        {1.0, 3, 2},     {-0.5, 3, 0},    {std::numeric_limits<double>::quiet_NaN(), 7, 0},
-        {0.5, 0, 0},     {0.5, -4, 0},
+        {1.0, 3, 2},
+        {-0.5, 3, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 7, 0},
+        {0.5, 0, 0},
+        {0.5, -4, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RandomIndex(c.n, [&] { return c.draw; }), c.expected)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "rupina/core/slide.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fixture_pictures.hpp"
 #include "rupina/core/layouts.hpp"
-#include "rupina/core/slide.hpp"
 
 namespace rupina::core {
 namespace {
@@ -13,10 +14,12 @@ namespace {
 TEST(SlideTable, ProbesRowThenColumnInAscendingOrder) {
     // The probe lists as the designers tabled them.
     const int written[kCells][6] = {
-        {1, 2, 3, 4, 8, 12},   {0, 2, 3, 5, 9, 13},   {0, 1, 3, 6, 10, 14},  {0, 1, 2, 7, 11, 15},
-        {5, 6, 7, 0, 8, 12},   {4, 6, 7, 1, 9, 13},   {4, 5, 7, 2, 10, 14},  {4, 5, 6, 3, 11, 15},
-        {9, 10, 11, 0, 4, 12}, {8, 10, 11, 1, 5, 13}, {8, 9, 11, 2, 6, 14},  {8, 9, 10, 3, 7, 15},
-        {13, 14, 15, 0, 4, 8}, {12, 14, 15, 1, 5, 9}, {12, 13, 15, 2, 6, 10}, {12, 13, 14, 3, 7, 11},
+        {1, 2, 3, 4, 8, 12},    {0, 2, 3, 5, 9, 13},   {0, 1, 3, 6, 10, 14},
+        {0, 1, 2, 7, 11, 15},   {5, 6, 7, 0, 8, 12},   {4, 6, 7, 1, 9, 13},
+        {4, 5, 7, 2, 10, 14},   {4, 5, 6, 3, 11, 15},  {9, 10, 11, 0, 4, 12},
+        {8, 10, 11, 1, 5, 13},  {8, 9, 11, 2, 6, 14},  {8, 9, 10, 3, 7, 15},
+        {13, 14, 15, 0, 4, 8},  {12, 14, 15, 1, 5, 9}, {12, 13, 15, 2, 6, 10},
+        {12, 13, 14, 3, 7, 11},
     };
     for (int cell = 0; cell < kCells; ++cell)
         for (int i = 0; i < 6; ++i) EXPECT_EQ(kSlideTable[cell][i], written[cell][i]) << cell;
@@ -73,13 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"three along the row, leftward", 3, 0, {3, 2, 1, 0}},
         SlideCase{"three up the column", 0, 12, {0, 4, 8, 12}},
         SlideCase{"three down the column", 15, 3, {15, 11, 7, 3}},
-        SlideCase{"neighbour above", 9, 5, {9, 5}},
-        SlideCase{"the empty cell itself", 10, 10, {}},
-        SlideCase{"neither row nor column", 10, 5, {}},
-        SlideCase{"diagonal neighbour", 0, 5, {}},
+        SlideCase{"neighbour above", 9, 5, {9, 5}}, SlideCase{"the empty cell itself", 10, 10, {}},
+        SlideCase{"neither row nor column", 10, 5, {}}, SlideCase{"diagonal neighbour", 0, 5, {}},
         SlideCase{"the empty marker's index", 4, 16, {}},
-        SlideCase{"the final piece's index", 4, 17, {}},
-        SlideCase{"below the array", 4, -1, {}},
+        SlideCase{"the final piece's index", 4, 17, {}}, SlideCase{"below the array", 4, -1, {}},
         SlideCase{"far above the array", 4, 99, {}}),
     [](const ::testing::TestParamInfo<SlideCase>& info) {
         std::string name = info.param.what;

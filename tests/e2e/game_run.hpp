@@ -18,7 +18,7 @@
 namespace rupina::e2e {
 
 class GameRun {
-  public:
+public:
     GameRun();
     ~GameRun();
     GameRun(const GameRun&) = delete;
@@ -63,7 +63,7 @@ class GameRun {
     // The addresses the fake browser was asked to open.
     QStringList browserRequests() const;
 
-  private:
+private:
     QTemporaryDir dir_;
     QProcess process_;
     WindowId window_ = 0;

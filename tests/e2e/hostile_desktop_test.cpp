@@ -26,7 +26,7 @@ namespace {
 // on, and perhaps a third beside the desktop's: kept off every session bus,
 // it takes no name there that another server holds.
 class SinklessServer {
-  public:
+public:
     explicit SinklessServer(const QString& dir) : socket_(dir + QStringLiteral("/native")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
@@ -69,7 +69,7 @@ class SinklessServer {
     QString address() const { return QStringLiteral("unix:") + socket_; }
     const QString& sinks() const { return sinks_; }
 
-  private:
+private:
     QString socket_;
     QString sinks_;
     QProcess server_;

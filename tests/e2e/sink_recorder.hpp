@@ -26,7 +26,7 @@ inline constexpr int kFrameMs = 40;
 using Envelope = std::vector<double>;
 
 class SinkRecorder {
-  public:
+public:
     explicit SinkRecorder(const QString& monitor);
     ~SinkRecorder();
     SinkRecorder(const SinkRecorder&) = delete;
@@ -46,7 +46,7 @@ class SinkRecorder {
     double rms(std::int64_t fromMs, std::int64_t toMs);
     Envelope envelope(std::int64_t fromMs, std::int64_t toMs);
 
-  private:
+private:
     void drain();
 
     QTemporaryDir dir_;

@@ -18,7 +18,7 @@
 namespace rupina::e2e {
 
 class StallWatch {
-  public:
+public:
     StallWatch();
     ~StallWatch();
     StallWatch(const StallWatch&) = delete;
@@ -40,7 +40,7 @@ class StallWatch {
     // Forgets what was measured so far.
     void reset();
 
-  private:
+private:
     void run();
 
     bool connected_ = false;

@@ -25,7 +25,7 @@ struct SoakFigures {
 };
 
 class SoakRun {
-  public:
+public:
     explicit SoakRun(unsigned seed);
     ~SoakRun();
     SoakRun(const SoakRun&) = delete;
@@ -38,7 +38,7 @@ class SoakRun {
 
     const SoakFigures& figures() const;
 
-  private:
+private:
     struct World;
     std::unique_ptr<World> world_;
 };

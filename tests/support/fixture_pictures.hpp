@@ -15,7 +15,9 @@ namespace rupina::testing {
 
 struct FixturePicture final : core::Picture {};
 
-inline core::PictureRef newPicture() { return std::make_shared<const FixturePicture>(); }
+inline core::PictureRef newPicture() {
+    return std::make_shared<const FixturePicture>();
+}
 
 // A board as the window builds it: the fifteen answer tiles, the finished
 // picture and the final piece loaded; every cell still as designed (the solved

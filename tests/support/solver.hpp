@@ -50,13 +50,16 @@ using Code = std::uint64_t;
 inline Code encode(const Tiles& t) {
     Code code = 0;
     for (int cell = 0; cell < 16; ++cell) {
-        const int v = t[static_cast<std::size_t>(cell)] < 0 ? 15 : t[static_cast<std::size_t>(cell)];
+        const int v =
+            t[static_cast<std::size_t>(cell)] < 0 ? 15 : t[static_cast<std::size_t>(cell)];
         code |= static_cast<Code>(v) << (4 * cell);
     }
     return code;
 }
 
-inline int valueAt(Code code, int cell) { return static_cast<int>((code >> (4 * cell)) & 0xF); }
+inline int valueAt(Code code, int cell) {
+    return static_cast<int>((code >> (4 * cell)) & 0xF);
+}
 
 inline int gapOf(Code code) {
     for (int cell = 0; cell < 16; ++cell)
@@ -86,7 +89,8 @@ inline Code slide(Code code, int gap, int cell) {
 }  // namespace detail
 
 // Each click in the result is a cell next to the empty one at that moment.
-inline std::optional<std::vector<int>> solve(const Tiles& start, std::size_t maxStates = 5'000'000) {
+inline std::optional<std::vector<int>> solve(const Tiles& start,
+                                             std::size_t maxStates = 5'000'000) {
     using namespace detail;
     const Code goal = encode(solvedTiles());
     const Code first = encode(start);
@@ -105,7 +109,8 @@ inline std::optional<std::vector<int>> solve(const Tiles& start, std::size_t max
         open.pop();
         if (code == goal) {
             std::vector<int> clicks;
-            for (Code at = code; at != first; at = seen[at].parent) clicks.push_back(seen[at].click);
+            for (Code at = code; at != first; at = seen[at].parent)
+                clicks.push_back(seen[at].click);
             return std::vector<int>(clicks.rbegin(), clicks.rend());
         }
         const int gap = gapOf(code);

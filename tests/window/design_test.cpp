@@ -29,12 +29,12 @@ struct Row {
 const Row kRows[] = {
     {"Command2", -1, 9120, 1170, 2085, 495, true}, {"Tem", -1, 660, 1020, 615, 405, false},
     {"Command1", -1, 9120, 630, 2085, 495, true},  {"Kao2", -1, 9720, 6600, 1035, 1095, false},
-    {"Time", 3, 5220, 990, 600, 360, true},         {"Time", 2, 4620, 990, 600, 360, true},
-    {"Time", 1, 4020, 990, 600, 360, true},         {"Time", 0, 3420, 990, 600, 360, true},
-    {"koma", 17, 570, 6690, 1755, 1185, false},     {"hanabi", 1, 6750, 1260, 2745, 2745, false},
-    {"seikai", 16, 8100, 1680, 3135, 4695, false},  {"Tai", 1, 8910, 3780, 1815, 285, true},
-    {"Tai", 0, 1110, 270, 7035, 525, true},         {"kao", -1, 17220, 6510, 975, 1185, false},
-    {"Mes", -1, 10830, 6600, 6255, 1095, false},    {"hanabi", 2, 3750, 60, 2745, 2745, false},
+    {"Time", 3, 5220, 990, 600, 360, true},        {"Time", 2, 4620, 990, 600, 360, true},
+    {"Time", 1, 4020, 990, 600, 360, true},        {"Time", 0, 3420, 990, 600, 360, true},
+    {"koma", 17, 570, 6690, 1755, 1185, false},    {"hanabi", 1, 6750, 1260, 2745, 2745, false},
+    {"seikai", 16, 8100, 1680, 3135, 4695, false}, {"Tai", 1, 8910, 3780, 1815, 285, true},
+    {"Tai", 0, 1110, 270, 7035, 525, true},        {"kao", -1, 17220, 6510, 975, 1185, false},
+    {"Mes", -1, 10830, 6600, 6255, 1095, false},   {"hanabi", 2, 3750, 60, 2745, 2745, false},
     {"hanabi", 0, 420, 570, 2745, 2745, false},
 };
 
@@ -146,7 +146,8 @@ TEST(Design, JapaneseFacesResolveToFacesThatHaveTheGlyphs) {
         if (d.text.empty()) continue;
         const QFont font = fontFor(d.font);
         const QFontMetrics metrics(font);
-        const QString text = QString::fromUtf8(d.text.data(), static_cast<qsizetype>(d.text.size()));
+        const QString text =
+            QString::fromUtf8(d.text.data(), static_cast<qsizetype>(d.text.size()));
         for (const QChar ch : text) {
             if (ch.isSpace()) continue;
             EXPECT_TRUE(metrics.inFontUcs4(ch.unicode()))

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 
 #include "rupina/platform/url_launcher.hpp"
@@ -101,7 +101,8 @@ TEST(Lifecycle, TheAuthorsButtonOpensTheHomePageAndTouchesNothingElse) {
     const auto before = game.tiles();
     const bool clockRunning = game.form().parts().clockTimer.enabled();
     QTest::mouseClick(&game.window().homePageButton(), Qt::LeftButton);
-    EXPECT_EQ(game.browser.opened, (std::vector<std::string>{std::string(platform::homePageUrl())}));
+    EXPECT_EQ(game.browser.opened,
+              (std::vector<std::string>{std::string(platform::homePageUrl())}));
     EXPECT_EQ(game.tiles(), before);
     EXPECT_EQ(game.form().parts().clockTimer.enabled(), clockRunning);
     EXPECT_EQ(game.mci.sent.size(), 1u);

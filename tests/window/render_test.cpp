@@ -16,7 +16,9 @@ using testing::centreOf;
 using testing::GameFixture;
 using testing::namedControl;
 
-bool isCyan(QColor c) { return c.red() < 30 && c.green() > 225 && c.blue() > 225; }
+bool isCyan(QColor c) {
+    return c.red() < 30 && c.green() > 225 && c.blue() > 225;
+}
 
 int countPixels(const QImage& image, const TwipRect& area, auto&& test) {
     const QRect r = repaintRect(area).intersected(image.rect());
@@ -28,13 +30,14 @@ int countPixels(const QImage& image, const TwipRect& area, auto&& test) {
 
 // Mean difference per channel between what was drawn inside an image's
 // border and the picture scaled to the same place.
-double differenceFromPicture(const QImage& shot, const TwipRect& area, const core::PictureRef& ref) {
+double differenceFromPicture(const QImage& shot, const TwipRect& area,
+                             const core::PictureRef& ref) {
     const auto picture = std::static_pointer_cast<const QtPicture>(ref);
     if (!picture) return 255.0;
     const QRect drawn = drawnRect(area);
     const QRect inside = drawn.adjusted(2, 2, -2, -2);
-    const QImage expected = picture->image().scaled(drawn.size(), Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation);
+    const QImage expected =
+        picture->image().scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     double sum = 0;
     int n = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
@@ -65,12 +68,14 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
     const core::Board& board = game.form().board();
     for (int cell = 0; cell < 16; ++cell) {
         if (cell != 10) {
-            EXPECT_LT(differenceFromPicture(shot, komaRect(cell), board.picture(core::koma(cell))), 12.0)
+            EXPECT_LT(differenceFromPicture(shot, komaRect(cell), board.picture(core::koma(cell))),
+                      12.0)
                 << "cell " << cell;
         }
         if (cell != 15) {
-            EXPECT_LT(differenceFromPicture(shot, seikaiRect(cell), board.picture(core::seikai(cell))),
-                      16.0)
+            EXPECT_LT(
+                differenceFromPicture(shot, seikaiRect(cell), board.picture(core::seikai(cell))),
+                16.0)
                 << "preview " << cell;
         }
     }

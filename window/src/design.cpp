@@ -93,18 +93,18 @@ constexpr auto makeDesign() {
     d[n++] = image("koma", 17, {570, 6690, 1755, 1185}, false, PictureId::finalPiece, true);
     d[n++] = image("hanabi", 1, {6750, 1260, 2745, 2745}, false, PictureId::fireworkB, false);
     d[n++] = image("seikai", 16, {8100, 1680, 3135, 4695}, false, PictureId::finished, false);
-    d[n++] = label("Tai", 1, {8910, 3780, 1815, 285}, true, "こんなふうに", kCaptionFont, kYellow,
-                   true);
-    d[n++] = label("Tai", 0, {1110, 270, 7035, 525}, true, "ルピナを完成させてください",
-                   kTitleFont, kYellow, true);
+    d[n++] =
+        label("Tai", 1, {8910, 3780, 1815, 285}, true, "こんなふうに", kCaptionFont, kYellow, true);
+    d[n++] = label("Tai", 0, {1110, 270, 7035, 525}, true, "ルピナを完成させてください", kTitleFont,
+                   kYellow, true);
     d[n++] = image("kao", -1, {17220, 6510, 975, 1185}, false, PictureId::dropLarge, false);
     d[n++] = label("Mes", -1, {10830, 6600, 6255, 1095}, false,
                    "★★ささらぎルピナ★★よろしくお願いします", kMessageFont, kYellow, false);
     d[n++] = image("hanabi", 2, {3750, 60, 2745, 2745}, false, PictureId::fireworkC, false);
     d[n++] = image("hanabi", 0, {420, 570, 2745, 2745}, false, PictureId::fireworkA, false);
     for (int k = 15; k >= 1; --k)
-        d[n++] = image("seikai", k, seikaiRect(k), true,
-                       k == 15 ? PictureId::none : tilePicture(k), true);
+        d[n++] = image("seikai", k, seikaiRect(k), true, k == 15 ? PictureId::none : tilePicture(k),
+                       true);
     d[n++] = image("koma", 16, {8100, 6090, 375, 285}, false, PictureId::none, true);
     d[n++] = image("seikai", 0, seikaiRect(0), true, tilePicture(0), true);
     // The cells are designed in the solved arrangement; the load step lays a
@@ -121,6 +121,8 @@ static_assert(kDesign.back().name == "koma" && kDesign.back().index == 15,
 
 }  // namespace
 
-std::span<const ControlDesign> controlDesigns() { return kDesign; }
+std::span<const ControlDesign> controlDesigns() {
+    return kDesign;
+}
 
 }  // namespace rupina::window

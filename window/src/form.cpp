@@ -27,7 +27,8 @@ Control::Control(Form& form, const ControlDesign& design)
       text_(QString::fromUtf8(design.text.data(), static_cast<qsizetype>(design.text.size()))),
       foreColor_(design.foreColor),
       border_(design.border) {
-    if (design.kind == ControlKind::image && design.name == "koma") slot_ = core::koma(design.index);
+    if (design.kind == ControlKind::image && design.name == "koma")
+        slot_ = core::koma(design.index);
     if (design.kind == ControlKind::image && design.name == "seikai")
         slot_ = core::seikai(design.index);
 }

@@ -152,7 +152,8 @@ void GameWindow::prepareNextHiddenPicture() {
         const auto picture = std::static_pointer_cast<const QtPicture>(c.picture());
         const QRect target = drawnRect(c.rect());
         if (!picture || target.isEmpty()) continue;
-        if (!picture->image().isNull()) scaled(picture->image(), target.size(), devicePixelRatioF());
+        if (!picture->image().isNull())
+            scaled(picture->image(), target.size(), devicePixelRatioF());
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
         return;
     }

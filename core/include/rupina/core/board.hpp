@@ -26,8 +26,12 @@ struct Slot {
     friend constexpr bool operator==(const Slot&, const Slot&) = default;
 };
 
-constexpr Slot koma(int index) { return {Slot::Array::koma, index}; }
-constexpr Slot seikai(int index) { return {Slot::Array::seikai, index}; }
+constexpr Slot koma(int index) {
+    return {Slot::Array::koma, index};
+}
+constexpr Slot seikai(int index) {
+    return {Slot::Array::seikai, index};
+}
 
 // The whole state of the puzzle: which picture each slot shows. There is no
 // separate array of tile numbers; a tile is known by its picture, and the

@@ -22,7 +22,9 @@ enum class PictureId {
     dropLarge,
     dropSmall,
 };
-constexpr PictureId tilePicture(int k) { return static_cast<PictureId>(static_cast<int>(PictureId::tile0) + k); }
+constexpr PictureId tilePicture(int k) {
+    return static_cast<PictureId>(static_cast<int>(PictureId::tile0) + k);
+}
 
 enum class Alignment { left, centre };
 

@@ -20,7 +20,7 @@ namespace rupina::window {
 // buttons and the hidden scratch box are real widgets above them.
 class GameWindow final : public QWidget {
     Q_OBJECT
-  public:
+public:
     GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent = nullptr);
     ~GameWindow() override;
 
@@ -64,7 +64,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
     const QPixmap& scaled(const QImage& image, QSize size, qreal ratio);

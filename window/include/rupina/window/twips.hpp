@@ -79,8 +79,14 @@ inline TwipPoint twipsAt(QPointF pixels) {
 // A colour as the form's data writes it: &H00BBGGRR, blue in the high byte.
 using BgrColor = std::uint32_t;
 
-constexpr int redOf(BgrColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int greenOf(BgrColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blueOf(BgrColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int redOf(BgrColor c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int greenOf(BgrColor c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int blueOf(BgrColor c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 }  // namespace rupina::window
