@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication app(qtArgc, qtArgv);
     startup.reset();
     QApplication::setApplicationName(QStringLiteral("rupina"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setApplicationVersion(QStringLiteral(RUPINA_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.rupina.Rupina"));
     // A restart puts a new window up after the old one is gone; the game ends
     // only when the player closes the window.
