@@ -38,11 +38,13 @@ rupina_forget_desktop_display() {
 }
 
 # rupina_start_xvfb DIR WIDTHxHEIGHTxDEPTH: an Xvfb with no window manager
-# and no compositor; exports DISPLAY.
+# and no compositor; exports DISPLAY. It does not reset when its last client
+# leaves: between two programs there is none, and a reset after a program
+# that used GL could take the server down.
 rupina_start_xvfb() {
   local dir=$1 screen=$2
   rupina_forget_desktop_display
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
   if [ ! -s "$dir/display" ]; then
