@@ -130,14 +130,14 @@ struct XcbDisconnect {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 };
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+}  // namespace
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
-
-}  // namespace
 
 bool requestClose(WindowId window) {
     std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
@@ -146,8 +146,8 @@ bool requestClose(WindowId window) {
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = static_cast<xcb_window_t>(window);
-    event.type = atom(c.get(), "WM_PROTOCOLS");
-    event.data.data32[0] = atom(c.get(), "WM_DELETE_WINDOW");
+    event.type = internAtom(c.get(), "WM_PROTOCOLS");
+    event.data.data32[0] = internAtom(c.get(), "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     const auto cookie = xcb_send_event_checked(c.get(), 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                                                reinterpret_cast<const char*>(&event));

@@ -5,6 +5,8 @@
 // the pointer, the X server itself carries the close request, and Qt's screen
 // grab takes the pictures.
 
+#include <xcb/xcb.h>
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -48,5 +50,8 @@ QImage grab(WindowId window, const QRect& area = {});
 // Asks the window to close the way a window manager's close box does: a
 // WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
 bool requestClose(WindowId window);
+
+// The X atom of a name, XCB_ATOM_NONE when the server does not answer.
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name);
 
 }  // namespace rupina::e2e

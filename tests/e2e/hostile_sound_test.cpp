@@ -41,14 +41,13 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+// The sound layer's own tests take every kind of broken file (empty, cut
+// short, a directory, a FIFO, a gigabyte of nothing, ...) one by one; a whole
+// game is played only for the kinds that reach the game differently: a tune
+// that is not there, one that is there but no tune, and one the player may
+// not read.
 const BrokenTune kBrokenTunes[] = {
     {"Missing", [](const QString& path) { return QFile::remove(path); }},
-    {"Empty", [](const QString& path) { return writeAll(path, {}); }},
-    {"CutShort",
-     [](const QString& path) {
-         QFile file(path);
-         return file.resize(file.size() / 3);
-     }},
     {"RandomBytes",
      [](const QString& path) {
          std::mt19937 random(7);
@@ -56,15 +55,9 @@ const BrokenTune kBrokenTunes[] = {
          for (char& b : bytes) b = static_cast<char>(random() & 0xff);
          return writeAll(path, bytes);
      }},
-    {"ADirectory", [](const QString& path) { return QFile::remove(path) && QDir().mkdir(path); }},
     {"Unreadable",
      [](const QString& path) { return ::chmod(QFile::encodeName(path).constData(), 0) == 0; },
      true},
-    {"OneGigabyteSparse",
-     [](const QString& path) {
-         QFile file(path);
-         return file.resize(qint64{1} << 30);
-     }},
 };
 
 void PrintTo(const BrokenTune& tune, std::ostream* out) {

@@ -41,17 +41,6 @@ bool boardBecomes(WindowId window, const testing::Tiles& expected, std::string& 
     return false;
 }
 
-// Waits until the seconds on the clock show something other than now.
-bool clockMoves(WindowId window, int timeoutMs) {
-    const ClockInk before = clockInk(grab(window));
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        QThread::msleep(50);
-        if (maskDifference(before.seconds, clockInk(grab(window)).seconds) > 0.2) return true;
-    } while (!deadline.hasExpired());
-    return false;
-}
-
 TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     RUPINA_NEED_DISPLAY();
     SinkRecorder ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
@@ -90,7 +79,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     EXPECT_TRUE(backgroundIs(opening.image, kCyan));
     EXPECT_TRUE(clockAtZero(opening.image));
     EXPECT_EQ(windowTitle(game.window()), QStringLiteral("rupina"));
-    EXPECT_TRUE(clockMoves(game.window(), 2500)) << "the clock does not count";
+    EXPECT_TRUE(clockCounts(game.window())) << "the clock does not count";
 
     // Every click but the last, looking at the board every few clicks.
     const auto clicks = testing::solve(board);
@@ -248,7 +237,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     EXPECT_TRUE(backgroundIs(fresh.image, kCyan));
     EXPECT_TRUE(clockAtZero(fresh.image));
     EXPECT_EQ(readTitle(fresh.image).pinkPixels, 0);
-    EXPECT_TRUE(clockMoves(game.window(), 2500)) << "the fresh game's clock does not count";
+    EXPECT_TRUE(clockCounts(game.window())) << "the fresh game's clock does not count";
     EXPECT_GT(ear.rms(ear.recordedMs() - 1000, ear.recordedMs()), kHeard)
         << "no music in the fresh game";
 

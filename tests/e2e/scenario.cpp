@@ -50,16 +50,6 @@ void expectOnlyOneLineNotes(const QStringList& lines) {
 
 namespace {
 
-bool clockCounts(WindowId window) {
-    const ClockInk before = clockInk(grab(window));
-    const QDeadlineTimer deadline(2500);
-    do {
-        QThread::msleep(50);
-        if (maskDifference(before.seconds, clockInk(grab(window)).seconds) > 0.2) return true;
-    } while (!deadline.hasExpired());
-    return false;
-}
-
 bool celebrating(WindowId window) {
     const QDeadlineTimer deadline(5000);
     do {
@@ -70,6 +60,16 @@ bool celebrating(WindowId window) {
 }
 
 }  // namespace
+
+bool clockCounts(WindowId window, int timeoutMs) {
+    const ClockInk before = clockInk(grab(window));
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        QThread::msleep(50);
+        if (maskDifference(before.seconds, clockInk(grab(window)).seconds) > 0.2) return true;
+    } while (!deadline.hasExpired());
+    return false;
+}
 
 bool closeLikeAWindowManager(GameRun& game) {
     QElapsedTimer closing;

@@ -43,6 +43,10 @@ std::chrono::milliseconds endOfStretch(StallWatch& stalls, const std::string& na
 // hostile desktop, and not many of them.
 void expectOnlyOneLineNotes(const QStringList& lines);
 
+// Whether the seconds on the clock show something other than now within
+// `timeoutMs`.
+bool clockCounts(WindowId window, int timeoutMs = 2500);
+
 // Asks the window to close as a window manager does and checks that the game
 // ends by itself, in time, normally and with exit code 0. Reports failures
 // through gtest and the time taken as a figure; true once the process is gone.

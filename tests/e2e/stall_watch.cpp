@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop.hpp"
+
 namespace rupina::e2e {
 
 namespace {
@@ -17,13 +19,6 @@ using Clock = std::chrono::steady_clock;
 // went to is gone, or the game has hung, which the test sees otherwise.
 constexpr auto kGiveUp = std::chrono::seconds(3);
 constexpr auto kBetweenPings = std::chrono::milliseconds(5);
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 }  // namespace
 
@@ -41,8 +36,8 @@ StallWatch::StallWatch() : x_(std::make_unique<Connection>()) {
     x_->c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x_->c)) return;
     x_->root = xcb_setup_roots_iterator(xcb_get_setup(x_->c)).data->root;
-    x_->protocols = intern(x_->c, "WM_PROTOCOLS");
-    x_->ping = intern(x_->c, "_NET_WM_PING");
+    x_->protocols = internAtom(x_->c, "WM_PROTOCOLS");
+    x_->ping = internAtom(x_->c, "_NET_WM_PING");
     // Answers to a ping go to the root window, to whoever listens there for
     // changes to it (Qt's choice) or to its children (the standard's).
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
