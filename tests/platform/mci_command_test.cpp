@@ -61,6 +61,7 @@ TEST(ParseMciCommand, RefusesAnythingElse) {
         R"(play "sounds\game.mp3")",
         R"(play "C:game.mp3")",
         "play \"game\n.mp3\"",
+        "play \"game.mp3\"\nplay \"seikou.mp3\"",
         "play \"game\t.mp3\"",
         "play \"game\0.mp3\""s,
         "play \"game\x7f.mp3\"",

@@ -276,21 +276,11 @@ bool writeSeikou(const ScratchDir& dir, const QByteArray& bytes) {
 }
 
 std::vector<BadInput> badInputs() {
-    using namespace std::string_literals;
     const std::string playSeikou = R"(play "seikou.mp3")";
     std::vector<BadInput> cases = {
-        {"another verb", R"(stop "seikou.mp3")", leaveAlone, 1},
-        {"verb in capitals", R"(PLAY "seikou.mp3")", leaveAlone, 1},
-        {"no quotes", "play seikou.mp3", leaveAlone, 1},
-        {"unterminated quote", R"(play "seikou.mp3)", leaveAlone, 1},
-        {"text after the quote", R"(play "seikou.mp3" wait)", leaveAlone, 1},
-        {"empty name", R"(play "")", leaveAlone, 1},
-        {"parent directory", R"(play "../seikou.mp3")", leaveAlone, 1},
-        {"absolute path", R"(play "/etc/passwd")", leaveAlone, 1},
-        {"subdirectory", R"(play "sub/seikou.mp3")", leaveAlone, 1},
-        {"backslash path", R"(play "..\seikou.mp3")", leaveAlone, 1},
-        {"a newline in the command", "play \"seikou.mp3\"\nplay \"x\"", leaveAlone, 1},
-        {"a nul in the name", "play \"seikou\0.mp3\""s, leaveAlone, 1},
+        // Every kind of command the parser refuses is in its own test; here
+        // one of them shows that a refused command changes nothing.
+        {"a command the parser refuses", R"(play "../seikou.mp3")", leaveAlone, 1},
         {"missing file", playSeikou, removeSeikou, 1},
         {"empty file", playSeikou, [](const ScratchDir& dir) { return writeSeikou(dir, {}); }, 1},
         {"random bytes", playSeikou,
