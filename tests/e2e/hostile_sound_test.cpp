@@ -20,6 +20,7 @@
 #include "scenario.hpp"
 #include "services.hpp"
 #include "stall_watch.hpp"
+#include "write_file.hpp"
 
 namespace rupina::e2e {
 namespace {
@@ -35,11 +36,7 @@ struct BrokenTune {
     bool unprivileged = false;
 };
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
+using rupina::testing::writeBytes;
 
 // The sound layer's own tests take every kind of broken file (empty, cut
 // short, a directory, a FIFO, a gigabyte of nothing, ...) one by one; a whole
@@ -53,7 +50,7 @@ const BrokenTune kBrokenTunes[] = {
          std::mt19937 random(7);
          QByteArray bytes(256 * 1024, '\0');
          for (char& b : bytes) b = static_cast<char>(random() & 0xff);
-         return writeAll(path, bytes);
+         return writeBytes(path, bytes);
      }},
     {"Unreadable",
      [](const QString& path) { return ::chmod(QFile::encodeName(path).constData(), 0) == 0; },
@@ -95,7 +92,7 @@ TEST_P(BrokenTunes, TheWholeGamePlaysOn) {
             ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
             game.environment.insert(QStringLiteral("HOME"), game.dirPath());
             game.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-            ASSERT_TRUE(writeAll(game.browserLog(), {}));
+            ASSERT_TRUE(writeBytes(game.browserLog(), {}));
             ASSERT_EQ(::chmod(QFile::encodeName(game.browserLog()).constData(), 0666), 0);
         }
         // The same user really cannot read the tune.

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "write_file.hpp"
+
 namespace rupina::platform::test_support {
 
 // A fresh directory that is the current directory for as long as it lives;
@@ -38,7 +40,7 @@ struct Tone {
 std::string makeTune(const QString& path, const std::vector<Tone>& tones);
 
 // Small files that look like sound files but are not playable.
-bool writeBytes(const QString& path, const QByteArray& bytes);
+using rupina::testing::writeBytes;
 bool makeFifo(const QString& path);
 
 // Everything written to stderr while it lives goes to a file, where the
