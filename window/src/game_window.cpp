@@ -152,8 +152,7 @@ void GameWindow::prepareNextHiddenPicture() {
         const auto picture = std::static_pointer_cast<const QtPicture>(c.picture());
         const QRect target = drawnRect(c.rect());
         if (!picture || target.isEmpty()) continue;
-        if (!picture->image().isNull())
-            scaled(picture->image(), target.size(), devicePixelRatioF());
+        scaled(*picture, target.size(), devicePixelRatioF());
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
         return;
     }
@@ -185,14 +184,20 @@ void GameWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
-const QPixmap& GameWindow::scaled(const QImage& image, QSize size, qreal ratio) {
+const QPixmap& GameWindow::scaled(const QtPicture& picture, QSize size, qreal ratio) {
     const QSize device = size * ratio;
-    const auto key = std::make_tuple(image.cacheKey(), device.width(), device.height());
+    const auto key = std::make_tuple(picture.pixelsKey(), device.width(), device.height());
     auto found = scaledCache_.find(key);
     if (found == scaledCache_.end()) {
-        QPixmap pixmap = QPixmap::fromImage(
-            image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        pixmap.setDevicePixelRatio(ratio);
+        // A picture that cannot be decoded is filed as an empty copy, which
+        // draws nothing, so that it is not tried again on every paint.
+        const QImage image = picture.image();
+        QPixmap pixmap;
+        if (!image.isNull()) {
+            pixmap = QPixmap::fromImage(
+                image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            pixmap.setDevicePixelRatio(ratio);
+        }
         found = scaledCache_.emplace(key, std::move(pixmap)).first;
     }
     return found->second;
@@ -202,8 +207,7 @@ void GameWindow::drawImage(QPainter& painter, const Control& image) {
     const QRect target = drawnRect(image.rect());
     if (target.isEmpty()) return;
     if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture()))
-        painter.drawPixmap(target.topLeft(),
-                           scaled(picture->image(), target.size(), devicePixelRatioF()));
+        painter.drawPixmap(target.topLeft(), scaled(*picture, target.size(), devicePixelRatioF()));
     if (image.border()) {
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::NoBrush);

@@ -42,9 +42,8 @@ bool shownAtStart(PictureId id) {
 
 }  // namespace
 
-const QImage& QtPicture::image() const {
-    if (resource_) image_ = decode(std::exchange(resource_, nullptr));
-    return image_;
+QImage QtPicture::image() const {
+    return resource_ ? decode(resource_) : image_;
 }
 
 const char* resourcePath(PictureId id) {

@@ -67,7 +67,7 @@ protected:
 private:
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
-    const QPixmap& scaled(const QImage& image, QSize size, qreal ratio);
+    const QPixmap& scaled(const QtPicture& picture, QSize size, qreal ratio);
     // Decodes and scales the next picture that is hidden until the win, one
     // per turn of the event loop, so that neither the first frame nor the
     // winning click waits for them.

@@ -9,22 +9,29 @@
 
 namespace rupina::window {
 
-// A decoded picture as the puzzle sees it: identity is what counts, pixels
-// are only for drawing.
+// A picture as the puzzle sees it: identity is what counts, pixels are only
+// for drawing, and the window draws scaled copies it makes once per size.
 class QtPicture final : public core::Picture {
 public:
-    explicit QtPicture(QImage image) : image_(std::move(image)) {}
+    // A picture kept decoded: the tiles, drawn from the first frame on.
+    explicit QtPicture(QImage image) : image_(std::move(image)), key_(image_.cacheKey()) {}
     // A picture the form keeps hidden until the win: decoded from the
-    // embedded resource the first time it is drawn, not before the first
-    // frame.
-    explicit QtPicture(const char* resource) : resource_(resource) {}
+    // embedded resource whenever a scaled copy is made, and not kept, so
+    // that the large water drop (830 × 913, drawn at 65 × 79) costs only its
+    // drawn size.
+    explicit QtPicture(const char* resource)
+        : resource_(resource), key_(-static_cast<qint64>(reinterpret_cast<quintptr>(resource))) {}
 
-    // Null when the picture could not be decoded.
-    const QImage& image() const;
+    // The pixels; null when the picture could not be decoded.
+    QImage image() const;
+    // The same for pictures that share their pixels, different otherwise:
+    // what the window files its scaled copies under.
+    qint64 pixelsKey() const { return key_; }
 
 private:
-    mutable const char* resource_ = nullptr;  // still to be decoded
-    mutable QImage image_;
+    QImage image_;
+    const char* resource_ = nullptr;
+    qint64 key_;
 };
 
 // Every picture of the form, decoded once per run from the embedded
