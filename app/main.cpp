@@ -26,9 +26,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("rupina"));
     QApplication::setApplicationVersion(QStringLiteral(RUPINA_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.rupina.Rupina"));
-    // A restart puts a new window up after the old one is gone; the game ends
-    // only when the player closes the window.
-    QApplication::setQuitOnLastWindowClosed(false);
 
     rupina::platform::QtClock clock;
     rupina::platform::Mp3Mci mci;

@@ -10,8 +10,8 @@
 namespace rupina::effects {
 
 void attachEffects(window::GameWindow& window) {
-    // The window owns the form and its timers, so a handler can never outlive
-    // the window it reaches through.
+    // The form owns its timers and is the context of the win's connection, so
+    // a handler goes with the form it reaches through when a restart replaces it.
     window::Form& form = window.form();
     window::Services& services = window.services();
     window::FormParts& parts = form.parts();
@@ -24,7 +24,7 @@ void attachEffects(window::GameWindow& window) {
             [&firework, &services] { fireworkTick(firework, services.random); });
     }
     parts.marqueeTimer.setHandler([&form] { mesTick(form); });
-    QObject::connect(&window, &window::GameWindow::solved, &window,
+    QObject::connect(&window, &window::GameWindow::solved, &form,
                      [&form, &services] { winSequence(form, services); });
 }
 

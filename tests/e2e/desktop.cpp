@@ -46,12 +46,11 @@ std::vector<WindowId> findWindows(qint64 pid, const QString& name) {
     return found;
 }
 
-std::optional<WindowId> waitForWindow(qint64 pid, const QString& name, int timeoutMs,
-                                      const std::vector<WindowId>& except) {
+std::optional<WindowId> waitForWindow(qint64 pid, const QString& name, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     do {
-        for (const WindowId id : findWindows(pid, name))
-            if (std::find(except.begin(), except.end(), id) == except.end()) return id;
+        const std::vector<WindowId> found = findWindows(pid, name);
+        if (!found.empty()) return found.front();
         QThread::msleep(20);
     } while (!deadline.hasExpired());
     return std::nullopt;

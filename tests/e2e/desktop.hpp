@@ -24,10 +24,8 @@ std::optional<QString> xdotool(const QStringList& arguments, int timeoutMs = 10'
 // The visible top-level windows of process `pid` whose title contains `name`.
 std::vector<WindowId> findWindows(qint64 pid, const QString& name);
 
-// Waits until process `pid` shows a window titled `name` that is not one of
-// `except`, and returns it.
-std::optional<WindowId> waitForWindow(qint64 pid, const QString& name, int timeoutMs,
-                                      const std::vector<WindowId>& except = {});
+// Waits until process `pid` shows a window titled `name`, and returns it.
+std::optional<WindowId> waitForWindow(qint64 pid, const QString& name, int timeoutMs);
 
 // A left-button press and release at each point, in window coordinates, one
 // after another in a single xdotool run.

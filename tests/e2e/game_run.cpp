@@ -65,13 +65,6 @@ bool GameRun::start(int timeoutMs) {
     return found.has_value();
 }
 
-bool GameRun::awaitNewWindow(int timeoutMs) {
-    const auto found = waitForWindow(pid(), QStringLiteral("rupina"), timeoutMs, {window_});
-    if (!found) return false;
-    window_ = *found;
-    return true;
-}
-
 bool GameRun::waitForExit(int timeoutMs) {
     if (process_.state() == QProcess::NotRunning) return true;
     return process_.waitForFinished(timeoutMs);

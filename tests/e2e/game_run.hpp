@@ -50,8 +50,6 @@ public:
 
     qint64 pid() const { return process_.processId(); }
     WindowId window() const { return window_; }
-    // After Command2: waits for the fresh window that replaced the old one.
-    bool awaitNewWindow(int timeoutMs);
 
     bool running() const { return process_.state() == QProcess::Running; }
     // Waits up to `timeoutMs` for the game to end.

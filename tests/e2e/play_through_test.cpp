@@ -220,19 +220,16 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     while (game.browserRequests().isEmpty() && !browserDeadline.hasExpired()) QThread::msleep(20);
     EXPECT_EQ(game.browserRequests(), QStringList{QStringLiteral(RUPINA_HOME_PAGE)});
 
-    // The restart button: a fresh game in a new window, the clock from zero.
-    stalls.watch(0);
+    // The restart button: a fresh game in the same window, the clock from zero.
     figure("pings_answered_in_the_first_game", stalls.figures().answered);
     endOfStretch(stalls, "first_game");
     QElapsedTimer restart;
     restart.start();
     figure("restart_click_ms_after_launch", sinceLaunch());
     ASSERT_TRUE(clickAt(game.window(), {restartButton()}));
-    ASSERT_TRUE(game.awaitNewWindow(10'000));
-    BoardShot fresh = waitForBoard(game.window());
+    BoardShot fresh = waitForFreshGame(game.window(), 10'000);
     figure("restart_to_readable_board_ms", double(restart.elapsed()));
     ASSERT_TRUE(fresh.reading.tiles) << fresh.reading.problem;
-    stalls.watch(game.window());
     EXPECT_GE(startLayoutOf(*fresh.reading.tiles), 0) << describe(*fresh.reading.tiles);
     EXPECT_TRUE(backgroundIs(fresh.image, kCyan));
     EXPECT_TRUE(clockAtZero(fresh.image));

@@ -92,7 +92,6 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     if (!opening.reading.tiles) return played;
     EXPECT_GE(startLayoutOf(*opening.reading.tiles), 0) << describe(*opening.reading.tiles);
     stalls.reset();
-    stalls.watch(game.window());
     if (options.textDrawn) {
         EXPECT_TRUE(clockCounts(game.window())) << "the clock does not count";
     }
@@ -118,13 +117,11 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     EXPECT_TRUE(game.running());
     played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "home_page_button"));
 
-    // The restart builds a new window; the old one, and its pings, are gone.
-    stalls.watch(0);
+    // The restart starts a fresh game in the same window.
     QElapsedTimer restart;
     restart.start();
     EXPECT_TRUE(clickAt(game.window(), {restartButton()}));
-    EXPECT_TRUE(game.awaitNewWindow(10'000)) << "no fresh window after the restart button";
-    const BoardShot fresh = waitForBoard(game.window(), 10'000);
+    const BoardShot fresh = waitForFreshGame(game.window(), 10'000);
     figure("restart_to_readable_board_ms", double(restart.elapsed()));
     EXPECT_TRUE(fresh.reading.tiles) << fresh.reading.problem;
     if (fresh.reading.tiles) {

@@ -25,6 +25,20 @@ BoardShot waitForBoard(WindowId window, int timeoutMs, const QRect& area) {
     return shot;
 }
 
+BoardShot waitForFreshGame(WindowId window, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    BoardShot shot;
+    do {
+        shot.image = grab(window);
+        shot.reading = readBoard(shot.image);
+        if (shot.reading.tiles && startLayoutOf(*shot.reading.tiles) >= 0 &&
+            backgroundIs(shot.image, kCyan))
+            return shot;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return shot;
+}
+
 int startLayoutOf(const testing::Tiles& tiles) {
     for (int k = 0; k < core::kLayoutCount; ++k) {
         const core::StartLayout& layout = core::kStartLayouts[static_cast<std::size_t>(k)];

@@ -25,6 +25,10 @@ struct BoardShot {
 };
 BoardShot waitForBoard(WindowId window, int timeoutMs = 5000, const QRect& area = {});
 
+// Grabs the window until it shows a fresh game, a starting layout on the cyan
+// background, as after the restart button, or gives up after `timeoutMs`.
+BoardShot waitForFreshGame(WindowId window, int timeoutMs);
+
 // Which of the three starting layouts the board is, or -1.
 int startLayoutOf(const testing::Tiles& tiles);
 

@@ -26,9 +26,8 @@ public:
 
     bool connected() const { return connected_; }
 
-    // Starts pinging `window`; 0 pauses. A window that goes away (a restart
-    // builds a new one) must be replaced or paused first, or its pings are
-    // counted as lost.
+    // Starts pinging `window`; 0 pauses. A window that goes away (the game is
+    // closed) must be paused first, or its pings are counted as lost.
     void watch(WindowId window);
 
     struct Figures {

@@ -91,10 +91,9 @@ TEST(MusicLoop, ARestartBeginsAFreshPeriod) {
     session.start();
     world.clock.advance(100'000);
     session.restart();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     world.mci.sent.clear();
 
-    // The old window's chain would have restarted the music at 141 s.
+    // The old game's chain would have restarted the music at 141 s.
     world.clock.advance(140'999);
     EXPECT_TRUE(world.mci.sent.empty());
     world.clock.advance(1);

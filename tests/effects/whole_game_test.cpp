@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "effects_fixture.hpp"
 #include "rupina/window/game_session.hpp"
 
@@ -61,22 +63,33 @@ TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
 
     world.mci.sent.clear();
     world.chance.script = {drawFor(0, 3)};
+    QPointer<window::Form> firstForm = &won;
     session.restart();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window::GameWindow* second = session.window();
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, first);
+    // The same window, on a fresh form: the old one and all it held are gone.
+    ASSERT_EQ(session.window(), first);
+    EXPECT_TRUE(firstForm.isNull());
     EXPECT_EQ(session.gamesStarted(), 2);
     EXPECT_EQ(world.commands(),
               (std::vector<std::string>{R"(close "game.mp3")", R"(close "seikou.mp3")",
                                         R"(play "game.mp3")"}));
-    expectDesignState(second->form());
+    window::Form& second = first->form();
+    expectDesignState(second);
 
-    // Only the new window's clock counts now, from zero.
+    // Only the new game's clock counts now, from zero.
     world.clock.advance(1'000);
-    EXPECT_EQ(second->form().parts().minutes.text(), q("０"));
-    EXPECT_EQ(second->form().parts().seconds.text(), q("1"));
+    EXPECT_EQ(second.parts().minutes.text(), q("０"));
+    EXPECT_EQ(second.parts().seconds.text(), q("1"));
     EXPECT_EQ(world.clock.armedCount(), 2u);  // T and M1
+
+    // The second win celebrates once, with nothing of the first game's left
+    // hanging on the window.
+    world.mci.sent.clear();
+    const auto again = solve(tilesOf(second.board()));
+    ASSERT_TRUE(again.has_value());
+    for (const int cell : *again) first->komaClick(cell);
+    EXPECT_EQ(world.commands(),
+              (std::vector<std::string>{R"(close "game.mp3")", R"(play "seikou.mp3")"}));
+    EXPECT_EQ(second.backColor(), 0x000000u);
 }
 
 }  // namespace

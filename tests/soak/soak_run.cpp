@@ -66,13 +66,11 @@ struct SoakRun::World {
     core::PictureRef finalPiece;
 
     explicit World(unsigned seed) : random(seed) {
-        session = std::make_unique<window::GameSession>(
-            pictures, services, [this](window::GameWindow& w) {
-                // Count the celebrations without changing what they do.
-                QObject::connect(&w, &window::GameWindow::solved, &w, [this] { ++solvedCalls; });
-                effects::attachEffects(w);
-            });
+        session = std::make_unique<window::GameSession>(pictures, services, effects::attachEffects);
         session->start();
+        // Count the wins the window reports, once for all its games.
+        QObject::connect(&window(), &window::GameWindow::solved, &window(),
+                         [this] { ++solvedCalls; });
         beginGame();
     }
 
@@ -125,7 +123,12 @@ struct SoakRun::World {
             if (std::count(tiles.begin(), tiles.end(), k) != 1)
                 violation("a tile is missing or doubled");
         if (solvedCalls != (won ? 1 : 0))
-            violation("the celebration ran " + std::to_string(solvedCalls) + " times");
+            violation("the win was reported " + std::to_string(solvedCalls) + " times");
+        // Every game hangs its celebration on its own form: one from an
+        // earlier game still hanging on would play the success tune again.
+        const auto tunes = std::count(mci.sent.begin(), mci.sent.end(), R"(play "seikou.mp3")");
+        if (tunes != (won ? 1 : 0))
+            violation("the success tune was started " + std::to_string(tunes) + " times");
         const bool black = form().backColor() == 0x000000u;
         if (black != won) violation("the background does not match the state of the game");
     }
@@ -192,12 +195,11 @@ void SoakRun::playThenRestart(int clicks, bool win) {
             w.violation("the home page button did not open the home page, once");
     }
 
-    QPointer<window::GameWindow> old = &w.window();
+    QPointer<window::Form> old = &w.form();
     w.mci.sent.clear();
     w.window().restartClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ++w.figures.games;
-    if (old) w.violation("the old window outlived its restart");
+    if (old) w.violation("the old game's form outlived its restart");
     if (w.mci.sent != std::vector<std::string>{R"(close "game.mp3")", R"(close "seikou.mp3")",
                                                R"(play "game.mp3")"})
         w.violation("the restart did not close both sounds and start the music afresh");

@@ -4,8 +4,6 @@
 // A game window on a virtual clock with recorders for sound and browser, and
 // a random source a test can steer.
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPoint>
 #include <memory>
 
@@ -37,11 +35,10 @@ struct GameFixture {
 
     explicit GameFixture(int layout = 0) {
         nextDraw = drawFor(layout, 3);
-        session = std::make_unique<window::GameSession>(
-            pictures(), services, [this](window::GameWindow& w) {
-                QObject::connect(&w, &window::GameWindow::solved, &w, [this] { ++solvedCount; });
-            });
+        session = std::make_unique<window::GameSession>(pictures(), services);
         session->start();
+        QObject::connect(&window(), &window::GameWindow::solved, &window(),
+                         [this] { ++solvedCount; });
     }
 
     window::GameWindow& window() { return *session->window(); }
@@ -50,7 +47,6 @@ struct GameFixture {
     void restart(int layout) {
         nextDraw = drawFor(layout, 3);
         session->restart();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     Tiles tiles() { return tilesOf(form().board()); }

@@ -85,7 +85,7 @@ TEST(FirstFrame, TheMusicStartsRightAfterTheFirstFrameAndTheFullIconFollows) {
     EXPECT_EQ(game.window().windowIcon().availableSizes(),
               QIcon(QStringLiteral(":/pictures/rupina.ico")).availableSizes());
 
-    // Once is once: a restart's new window and the time limit report nothing.
+    // Once is once: a restart and the time limit report nothing.
     game.session->restart();
     QTest::qWait(GameSession::kFirstFrameLimitMs + 200);
     EXPECT_EQ(game.firstFrames, 1);

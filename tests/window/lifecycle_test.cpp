@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include "rupina/platform/url_launcher.hpp"
@@ -66,7 +68,6 @@ TEST(Lifecycle, TwoQuickRestartsCloseAndReopenTheMusicEachTime) {
     game.mci.sent.clear();
     game.session->restart();
     game.session->restart();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const Sent once{R"(close "game.mp3")", R"(close "seikou.mp3")", R"(play "game.mp3")"};
     Sent twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
@@ -74,13 +75,30 @@ TEST(Lifecycle, TwoQuickRestartsCloseAndReopenTheMusicEachTime) {
     EXPECT_EQ(game.clock.armedCount(), 2u);
 }
 
-TEST(Lifecycle, RestartButtonRestarts) {
+TEST(Lifecycle, RestartButtonStartsAFreshGameInTheSameWindowAsFirstShown) {
     GameFixture game(0);
-    GameWindow* first = &game.window();
-    QTest::mouseClick(&first->restartButton(), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GameWindow& window = game.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect shown = window.geometry();
+    // The player stretches and moves the window first.
+    window.setGeometry(shown.translated(40, 30).adjusted(0, 0, 300, 200));
+    QCoreApplication::processEvents();
+    const QPointer<Form> firstForm = &game.form();
+
+    QTest::mouseClick(&window.restartButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(game.session->window(), &window);
     EXPECT_EQ(game.session->gamesStarted(), 2);
-    EXPECT_NE(&game.window(), first);
+    EXPECT_TRUE(firstForm.isNull());
+    // Back as a new window would come: design size, centred, the author's
+    // button holding the focus, the form's scale the client area's.
+    EXPECT_EQ(window.size(), GameWindow::designClientSize());
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 2);
+    EXPECT_TRUE(window.homePageButton().hasFocus());
+    EXPECT_EQ(game.form().scaleWidth(), twipsOf(shown.width()));
 }
 
 TEST(Lifecycle, ClosingTheWindowClosesBothSoundsOnceAndReportsIt) {

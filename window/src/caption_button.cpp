@@ -4,30 +4,12 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
-#include <vector>
 
 namespace rupina::window {
 
 namespace {
 
 constexpr int kMargin = 3;  // px between the caption and the button's edge
-
-// The style keeps the button faces it draws in Qt's pixmap cache, under a key
-// that names the palette object, not its colours. Every game is a new window
-// whose buttons get palettes of their own, so each restart would add faces the
-// cache already holds, and the game would grow until the cache is full. Faces
-// are drawn with one kept palette per set of colours instead, which every
-// window shares. Colours change rarely (a new desktop theme), so a handful is
-// plenty; past that the list starts afresh.
-QPalette keptPalette(const QPalette& palette) {
-    constexpr std::size_t kMaxKept = 8;
-    static std::vector<QPalette> kept;
-    for (const QPalette& p : kept)
-        if (p == palette) return p;
-    if (kept.size() == kMaxKept) kept.clear();
-    kept.push_back(palette);
-    return palette;
-}
 
 }  // namespace
 
@@ -57,7 +39,6 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.palette = keptPalette(option.palette);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
 

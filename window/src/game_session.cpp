@@ -26,17 +26,26 @@ QMargins frameOf(const QWidget& window) {
             outer.bottom() - inner.bottom()};
 }
 
+}  // namespace
+
 // A window's frame is the window system's to draw, and it says how wide the
 // frame is only once the window is up. Until then the window is centred with
-// the frame the last window had (none for the first); when the real frame
-// turns out different, and the window is still where it was put, it is
-// centred again with it.
+// no frame; when the real frame turns out different, and the window is still
+// where it was put, it is centred again with it.
 class FrameCentring final : public QObject {
 public:
-    FrameCentring(QWidget& window, QMargins& frame)
-        : QObject(&window), window_(window), frame_(frame) {
-        centre();
+    explicit FrameCentring(QWidget& window) : QObject(&window), window_(window) {
         window.installEventFilter(this);
+    }
+
+    void centre() {
+        const QScreen* screen =
+            window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        used_ = frame_;
+        placed_ = centredFramePosition(screen->availableGeometry(), window_.size(), used_);
+        // A window's position is its frame's.
+        window_.move(placed_);
     }
 
 private:
@@ -50,23 +59,13 @@ private:
         return false;
     }
 
-    void centre() {
-        const QScreen* screen =
-            window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-        if (!screen) return;
-        used_ = frame_;
-        placed_ = centredFramePosition(screen->availableGeometry(), window_.size(), used_);
-        // A window's position is its frame's.
-        window_.move(placed_);
-    }
-
     QWidget& window_;
-    QMargins& frame_;
+    // The frame the window system last put around the window; none until it
+    // has said.
+    QMargins frame_;
     QMargins used_;
     QPoint placed_;
 };
-
-}  // namespace
 
 GameSession::GameSession(const PictureLibrary& pictures, Services& services,
                          std::function<void(GameWindow&)> attach)
@@ -74,20 +73,20 @@ GameSession::GameSession(const PictureLibrary& pictures, Services& services,
 
 GameSession::~GameSession() = default;
 
-std::unique_ptr<GameWindow> GameSession::build() {
-    auto window = std::make_unique<GameWindow>(pictures_, services_);
-    connect(window.get(), &GameWindow::restartRequested, this, &GameSession::restart);
-    connect(window.get(), &GameWindow::closed, this, &GameSession::closed);
-    if (attach_) attach_(*window);
-    window->load();
+void GameSession::load() {
+    if (attach_) attach_(*window_);
+    window_->load();
     ++gamesStarted_;
-    new FrameCentring(*window, frame_);
-    return window;
+    centring_->centre();
 }
 
 void GameSession::start() {
-    window_ = build();
+    window_ = std::make_unique<GameWindow>(pictures_, services_);
+    connect(window_.get(), &GameWindow::restartRequested, this, &GameSession::restart);
+    connect(window_.get(), &GameWindow::closed, this, &GameSession::closed);
     connect(window_.get(), &GameWindow::firstFrame, this, &GameSession::reportFirstFrame);
+    centring_ = new FrameCentring(*window_);
+    load();
     window_->show();
     QTimer::singleShot(kFirstFrameLimitMs, &watch_, [this] { reportFirstFrame(); });
 }
@@ -97,21 +96,12 @@ void GameSession::reportFirstFrame() {
     emit firstFrame();
 }
 
-void GameSession::retire(std::unique_ptr<GameWindow> window) {
-    if (!window) return;
-    window->unload();
-    window->form().disableTimers();
-    window->disconnect(this);
-    window->hide();
-    // The restart button's own click is still on the stack: let Qt delete the
-    // window once the event that asked for the restart has finished.
-    window.release()->deleteLater();
-}
-
 void GameSession::restart() {
-    retire(std::move(window_));
-    window_ = build();
-    window_->show();
+    // The unload step runs before the next load step; the restart button's
+    // own click may still be on the stack, and the buttons stay.
+    window_->unload();
+    window_->newForm();
+    load();
 }
 
 }  // namespace rupina::window

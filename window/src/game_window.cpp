@@ -32,6 +32,7 @@ QSize GameWindow::designClientSize() {
 
 GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent)
     : QWidget(parent),
+      pictures_(pictures),
       services_(services),
       form_(std::make_unique<Form>(pictures, services.clock)) {
     setWindowTitle(qstr(kFormDesign.caption));
@@ -77,6 +78,7 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::load() {
+    loaded_ = true;
     services_.mci.sendMci(R"(play "game.mp3")");
     form_->parts().musicTimers[0]->setEnabled(true);
     core::applyStartLayout(form_->board(), core::RandomIndex(core::kLayoutCount, services_.random));
@@ -85,10 +87,32 @@ void GameWindow::load() {
 }
 
 void GameWindow::unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
+    if (!std::exchange(loaded_, false)) return;
     services_.mci.sendMci(R"(close "game.mp3")");
     services_.mci.sendMci(R"(close "seikou.mp3")");
+    form_->disableTimers();
+}
+
+void GameWindow::newForm() {
+    pressed_ = nullptr;
+    // The old form, its timers and whatever hung on them go here.
+    form_ = std::make_unique<Form>(pictures_, services_.clock);
+    connect(form_.get(), &Form::invalidated, this,
+            [this](const TwipRect& r) { update(repaintRect(r)); });
+    const ControlDesign& scratchDesign = form_->parts().scratchBox.design();
+    scratchBox_->setText(qstr(scratchDesign.text));
+    scratchBox_->setVisible(scratchDesign.visible);
+    // A new game comes at the window's design size, as the first one did.
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    resize(designClientSize());
+    fitScale();
+    homePageButton_->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void GameWindow::fitScale() {
+    form_->setScaleWidth(twipsOf(width()));
+    form_->setScaleHeight(twipsOf(height()));
 }
 
 void GameWindow::komaClick(int index) {
@@ -125,8 +149,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    form_->setScaleWidth(twipsOf(width()));
-    form_->setScaleHeight(twipsOf(height()));
+    fitScale();
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
@@ -139,7 +162,6 @@ void GameWindow::showEvent(QShowEvent* event) {
 
 void GameWindow::closeEvent(QCloseEvent* event) {
     unload();
-    form_->disableTimers();
     event->accept();
     emit closed();
 }

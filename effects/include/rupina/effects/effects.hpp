@@ -5,10 +5,12 @@
 
 namespace rupina::effects {
 
-// Hangs every timed effect on a freshly built window before its load step:
-// T drives the clock, M1 to M3 the music loop, HnaT1, Hnat2 and Hnat3 the
-// fireworks, MesT the scrolling message, and a solved board the celebration.
-// The handlers hold nothing but the window; all state stays in its controls.
+// Hangs every timed effect on the window's freshly built form before its load
+// step: T drives the clock, M1 to M3 the music loop, HnaT1, Hnat2 and Hnat3
+// the fireworks, MesT the scrolling message, and a solved board the
+// celebration.
+// The handlers hold nothing but the form and the window's services; all state
+// stays in the form's controls.
 void attachEffects(window::GameWindow& window);
 
 }  // namespace rupina::effects

@@ -19,25 +19,27 @@ namespace rupina::window {
 // so its title bar, inside the area.
 QPoint centredFramePosition(const QRect& area, const QSize& client, const QMargins& frame);
 
-// A game's life is its window's life: this keeps the one window, starts a
-// game by building a window from the design table, and restarts by unloading
-// it and building a fresh one, so nothing carries across.
+class FrameCentring;
+
+// Keeps the one window and its games: a game is a form built from the design
+// table and loaded; a restart unloads it and starts another on a fresh form,
+// so nothing carries across.
 class GameSession final : public QObject {
     Q_OBJECT
 public:
-    // `attach` is called on every new window before its load step, to hang
-    // the timed effects on it.
+    // `attach` is called with the window once each game's form is built and
+    // before its load step, to hang the timed effects on that form.
     GameSession(const PictureLibrary& pictures, Services& services,
                 std::function<void(GameWindow&)> attach = {});
     ~GameSession();
 
-    // Builds the first window, loads it and shows it centred.
+    // Builds the window, loads its first game and shows it centred.
     void start();
-    // Unloads the current window, then builds, loads and shows a new one.
+    // Unloads the game, then loads a new one on a fresh form, centred again.
     void restart();
 
     GameWindow* window() { return window_.get(); }
-    // How many windows have been built: each is one game.
+    // How many games have been loaded.
     int gamesStarted() const { return gamesStarted_; }
 
     // How long the first window may take to paint before the game goes on
@@ -53,18 +55,15 @@ signals:
     void firstFrame();
 
 private:
-    std::unique_ptr<GameWindow> build();
-    void retire(std::unique_ptr<GameWindow> window);
+    void load();
     void reportFirstFrame();
 
     const PictureLibrary& pictures_;
     Services& services_;
     std::function<void(GameWindow&)> attach_;
     std::unique_ptr<GameWindow> window_;
+    FrameCentring* centring_ = nullptr;  // owned by the window
     int gamesStarted_ = 0;
-    // The frame the window system last put around a window of ours; none
-    // until it has said.
-    QMargins frame_;
     bool firstFrameReported_ = false;
     // Context of the time limit on the first frame: it ends with the session.
     QObject watch_;

@@ -15,9 +15,11 @@
 
 namespace rupina::window {
 
-// The game's one window. It draws the form's images and labels itself, from
-// the bottom of the stack to the top, so positions keep their twips; the two
-// buttons and the hidden scratch box are real widgets above them.
+// The game's one window, for the life of the program. It draws the form's
+// images and labels itself, from the bottom of the stack to the top, so
+// positions keep their twips; the two buttons and the hidden scratch box are
+// real widgets above them. Each game has a form of its own: a restart builds
+// a fresh one from the design table, so nothing of the last game carries over.
 class GameWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +32,14 @@ public:
 
     // Starts a game: music, the music chain, a starting board.
     void load();
-    // Ends one: both sounds closed. Runs once, whichever way the window goes.
+    // Ends one: both sounds closed and the form's timers stopped. Runs once a
+    // game, whichever way the game ends.
     void unload();
+    // Puts the window back as it was built, for a new game: a fresh form from
+    // the design table (every control and timer in its design state; what was
+    // hung on the old form's timers and signals goes with it), the widgets as
+    // designed, the design size and the focus on the author's button.
+    void newForm();
 
     // The click handler of the koma array.
     void komaClick(int index);
@@ -50,6 +58,8 @@ public:
 signals:
     // For whoever assembles a game: a click has solved the board, the
     // restart button asks for a new game, the player has closed the window.
+    // What belongs to one game connects to `solved` with the form as its
+    // context, so that a restart takes it away with the form.
     void solved();
     void restartRequested();
     void closed();
@@ -75,14 +85,17 @@ private:
     // What waits for the first frame: the full icon set, then whoever
     // listens.
     void firstFrameShown();
+    // The form's scale follows the client area.
+    void fitScale();
 
+    const PictureLibrary& pictures_;
     Services& services_;
     std::unique_ptr<Form> form_;
     CaptionButton* restartButton_ = nullptr;  // owned by this widget, as Qt children
     CaptionButton* homePageButton_ = nullptr;
     QLineEdit* scratchBox_ = nullptr;
     const Control* pressed_ = nullptr;
-    bool unloaded_ = false;
+    bool loaded_ = false;
     bool focusGiven_ = false;
     bool preparing_ = false;
     std::size_t nextToPrepare_ = 0;
