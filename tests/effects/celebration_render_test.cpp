@@ -81,7 +81,7 @@ bool isYellow(QColor c) {
 }
 
 QImage grabOf(EffectsGame& game, const char* name) {
-    QImage shot = game.window->grab().toImage();
+    QImage shot = game.window().grab().toImage();
     // For a person to look at: RUPINA_GRAB_DIR=/some/dir keeps the grab.
     if (const QString dir = qEnvironmentVariable("RUPINA_GRAB_DIR"); !dir.isEmpty())
         shot.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
@@ -90,7 +90,7 @@ QImage grabOf(EffectsGame& game, const char* name) {
 
 TEST(CelebrationRender, ShowsTheFinishedPuzzleOnBlackWithAPinkCongratulation) {
     EffectsGame game(1);
-    game.window->show();
+    game.window().show();
     const core::Board& board = game.form().board();
 
     // Before the win the cells' borders are there to be seen, which is what

@@ -37,9 +37,9 @@ TEST(Fireworks, EachImageFirstShowsAtItsOwnDesignInterval) {
     EffectsGame game;
     game.advance(12'345);
     game.playToWin();
-    const std::int64_t win = game.world.clock.now();
+    const std::int64_t win = game.clock.now();
     for (const Blinker& b : kBlinkers) {
-        game.advance(win + b.firstTick - 1 - game.world.clock.now());
+        game.advance(win + b.firstTick - 1 - game.clock.now());
         EXPECT_FALSE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
         game.advance(1);
         EXPECT_TRUE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
@@ -60,7 +60,7 @@ class FireworkWait : public ::testing::TestWithParam<DrawToWait> {};
 TEST_P(FireworkWait, FollowsTheDraw) {
     EffectsGame game;
     game.playToWin();
-    game.world.chance.fallback = drawFor(GetParam().k, 3);
+    game.chance.fallback = drawFor(GetParam().k, 3);
     game.advance(200);  // HnaT1's first tick shows hanabi(0)
     ASSERT_TRUE(game.parts().fireworks[0].image.visible());
     EXPECT_EQ(game.parts().fireworks[0].timer.interval(), GetParam().interval);
@@ -85,11 +85,11 @@ TEST(Fireworks, ThreeTimersBlinkIndependently) {
     game.playToWin();
     std::mt19937 generator(20240601);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    game.world.chance.script.clear();
-    for (int i = 0; i < 1000; ++i) game.world.chance.script.push_back(uniform(generator));
-    const int drawsBefore = game.world.chance.taken;
+    game.chance.script.clear();
+    for (int i = 0; i < 1000; ++i) game.chance.script.push_back(uniform(generator));
+    const int drawsBefore = game.chance.taken;
 
-    const std::int64_t win = game.world.clock.now();
+    const std::int64_t win = game.clock.now();
     int flips = 0;
 
     struct Watch {
@@ -120,7 +120,7 @@ TEST(Fireworks, ThreeTimersBlinkIndependently) {
             w.nextFlip = t + wait;
         }
     }
-    EXPECT_EQ(game.world.chance.taken - drawsBefore, flips);
+    EXPECT_EQ(game.chance.taken - drawsBefore, flips);
     for (std::size_t i = 0; i < kBlinkers.size(); ++i)
         EXPECT_EQ(watches[i].waits.size(), 3u) << kBlinkers[i].timer << " never used every wait";
 }

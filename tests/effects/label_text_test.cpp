@@ -100,12 +100,12 @@ TEST(LabelText, EveryCharacterIsInTheFaceThatDrawsIt) {
                 << describe(c, text) << " in " << family.toStdString();
     }
     // The hidden scratch box holds the clicked cell's number.
-    const QFont scratch = game.window->scratchBox().font();
+    const QFont scratch = game.window().scratchBox().font();
     EXPECT_EQ(charactersNotInFace(q("0123456789"), scratch,
                                   window::familyFor(game.parts().scratchBox.design().font)),
               std::vector<std::string>{});
     for (const window::CaptionButton* button :
-         {&game.window->homePageButton(), &game.window->restartButton()}) {
+         {&game.window().homePageButton(), &game.window().restartButton()}) {
         const QString family = QFontInfo(button->font()).family();
         EXPECT_TRUE(family == QString::fromLatin1(window::kGothicFamily) ||
                     family == QString::fromUtf8("ＭＳ Ｐゴシック"))
@@ -139,9 +139,9 @@ TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
             if (label.rect().right() > window::kFormDesign.clientWidth) label.setLeft(1200);
             label.setVisible(true);
             label.setText(QString());
-            const QImage blank = game.window->grab().toImage();
+            const QImage blank = game.window().grab().toImage();
             label.setText(text);
-            const QImage shot = game.window->grab().toImage();
+            const QImage shot = game.window().grab().toImage();
             ASSERT_EQ(blank.size(), shot.size());
             // For a person to look at: RUPINA_GRAB_DIR=/some/dir keeps the grabs.
             if (const QString dir = qEnvironmentVariable("RUPINA_GRAB_DIR"); !dir.isEmpty())
@@ -187,8 +187,8 @@ TEST(LabelText, TheButtonCaptionsKeepTheirLinesAndFitTheFace) {
         QStringList lines;
     };
     const ButtonCase cases[] = {
-        {&game.window->homePageButton(), {q("作者HP")}},
-        {&game.window->restartButton(), {q("もう一度"), q("はじめから")}},
+        {&game.window().homePageButton(), {q("作者HP")}},
+        {&game.window().restartButton(), {q("もう一度"), q("はじめから")}},
     };
     for (const ButtonCase& c : cases) {
         window::CaptionButton& button = *c.button;

@@ -105,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Marquee, WrapsToTheWidthOfAResizedWindow) {
     Celebration game;
-    game.window->show();
-    game.window->resize(600, game.window->height());
+    game.window().show();
+    game.window().resize(600, game.window().height());
     QCoreApplication::processEvents();
     ASSERT_EQ(game.form().scaleWidth(), 600 * 15);
     game.ticks(226);
     EXPECT_EQ(leftsOf(game), (Lefts{9000 - 1035, 9000 - 1035 + 6255, -8285}));
 
-    game.window->resize(1000, game.window->height());
+    game.window().resize(1000, game.window().height());
     QCoreApplication::processEvents();
     game.ticks(190);  // (7965 + 7230) / 80 rounded up: the whole next pass
     EXPECT_EQ(game.parts().message.left(), 15000 - 1035);

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "effects_fixture.hpp"
-#include "rupina/window/game_session.hpp"
 
 namespace rupina::testing {
 namespace {
@@ -57,8 +56,8 @@ TEST_P(MusicOverTenMinutes, SendsExactlyTheseCommands) {
         expected.emplace_back(*c.winAt, kPlaySuccess);
         EXPECT_EQ(waiting(game), "");
     }
-    game.advance(kTenMinutes - game.world.clock.now());
-    EXPECT_EQ(game.world.mci.sent, expected);
+    game.advance(kTenMinutes - game.clock.now());
+    EXPECT_EQ(game.mci.sent, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, MusicOverTenMinutes,
@@ -79,25 +78,22 @@ TEST(MusicLoop, OneTimerWaitsAtATimeThroughThePeriod) {
                  {120'000, "M3"}, {140'999, "M3"}, {141'000, "M1"}, {201'000, "M2"},
                  {261'000, "M3"}, {282'000, "M1"}};
     for (const auto& step : steps) {
-        game.advance(step.at - game.world.clock.now());
+        game.advance(step.at - game.clock.now());
         EXPECT_EQ(waiting(game), step.waiting) << "at " << step.at << " ms";
     }
 }
 
 TEST(MusicLoop, ARestartBeginsAFreshPeriod) {
-    World world;
-    world.chance.fallback = drawFor(1, 3);
-    window::GameSession session(gamePictures(), world.services, effects::attachEffects);
-    session.start();
-    world.clock.advance(100'000);
-    session.restart();
-    world.mci.sent.clear();
+    EffectsGame game(1);
+    game.advance(100'000);
+    game.restart(1);
+    game.mci.sent.clear();
 
     // The old game's chain would have restarted the music at 141 s.
-    world.clock.advance(140'999);
-    EXPECT_TRUE(world.mci.sent.empty());
-    world.clock.advance(1);
-    EXPECT_EQ(world.mci.sent, (Sent{{241'000, kCloseGame}, {241'000, kPlayGame}}));
+    game.advance(140'999);
+    EXPECT_TRUE(game.mci.sent.empty());
+    game.advance(1);
+    EXPECT_EQ(game.mci.sent, (Sent{{241'000, kCloseGame}, {241'000, kPlayGame}}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include "effects_fixture.hpp"
-#include "rupina/window/game_session.hpp"
 
 namespace rupina::testing {
 namespace {
@@ -35,59 +34,55 @@ void expectDesignState(window::Form& form) {
 }
 
 TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
-    World world;
-    world.chance.script = {drawFor(2, 3)};
-    window::GameSession session(gamePictures(), world.services, effects::attachEffects);
-    session.start();
-    window::GameWindow* first = session.window();
-    ASSERT_NE(first, nullptr);
+    EffectsGame game(2);
+    window::GameWindow* first = &game.window();
     expectDesignState(first->form());
 
-    world.clock.advance(83'000);
+    game.clock.advance(83'000);
     const auto clicks = solve(tilesOf(first->form().board()));
     ASSERT_TRUE(clicks.has_value());
-    world.chance.script = {drawFor(5, 7)};
+    game.chance.script = {drawFor(5, 7)};
     for (const int cell : *clicks) first->komaClick(cell);
 
     window::Form& won = first->form();
     EXPECT_EQ(won.parts().title.text(), q("ホームページもよろしく→"));
     EXPECT_EQ(won.backColor(), 0x000000u);
-    world.chance.fallback = drawFor(1, 3);
+    game.chance.fallback = drawFor(1, 3);
     const int mesBefore = won.parts().message.left();
-    world.clock.advance(60'000);
+    game.clock.advance(60'000);
     EXPECT_EQ(won.parts().minutes.text(), q("1"));
     EXPECT_EQ(won.parts().seconds.text(), q("23"));
     EXPECT_NE(won.parts().message.left(), mesBefore);
     // Fireworks on 1100 ms waits have each flipped dozens of times by now.
     for (auto& firework : won.parts().fireworks) EXPECT_EQ(firework.timer.interval(), 1100);
 
-    world.mci.sent.clear();
-    world.chance.script = {drawFor(0, 3)};
+    game.mci.sent.clear();
+    game.chance.script = {drawFor(0, 3)};
     QPointer<window::Form> firstForm = &won;
-    session.restart();
+    game.session->restart();
     // The same window, on a fresh form: the old one and all it held are gone.
-    ASSERT_EQ(session.window(), first);
+    ASSERT_EQ(game.session->window(), first);
     EXPECT_TRUE(firstForm.isNull());
-    EXPECT_EQ(session.gamesStarted(), 2);
-    EXPECT_EQ(world.commands(),
+    EXPECT_EQ(game.session->gamesStarted(), 2);
+    EXPECT_EQ(game.mci.commands(),
               (std::vector<std::string>{R"(close "game.mp3")", R"(close "seikou.mp3")",
                                         R"(play "game.mp3")"}));
     window::Form& second = first->form();
     expectDesignState(second);
 
     // Only the new game's clock counts now, from zero.
-    world.clock.advance(1'000);
+    game.clock.advance(1'000);
     EXPECT_EQ(second.parts().minutes.text(), q("０"));
     EXPECT_EQ(second.parts().seconds.text(), q("1"));
-    EXPECT_EQ(world.clock.armedCount(), 2u);  // T and M1
+    EXPECT_EQ(game.clock.armedCount(), 2u);  // T and M1
 
     // The second win celebrates once, with nothing of the first game's left
     // hanging on the window.
-    world.mci.sent.clear();
+    game.mci.sent.clear();
     const auto again = solve(tilesOf(second.board()));
     ASSERT_TRUE(again.has_value());
     for (const int cell : *again) first->komaClick(cell);
-    EXPECT_EQ(world.commands(),
+    EXPECT_EQ(game.mci.commands(),
               (std::vector<std::string>{R"(close "game.mp3")", R"(play "seikou.mp3")"}));
     EXPECT_EQ(second.backColor(), 0x000000u);
 }

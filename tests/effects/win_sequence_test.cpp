@@ -68,22 +68,22 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
     game.advance(5'000);
     const auto clicks = solve(tilesOf(game.form().board()));
     ASSERT_TRUE(clicks.has_value());
-    for (std::size_t i = 0; i + 1 < clicks->size(); ++i) game.window->komaClick((*clicks)[i]);
+    for (std::size_t i = 0; i + 1 < clicks->size(); ++i) game.window().komaClick((*clicks)[i]);
     ASSERT_FALSE(game.parts().finishedPicture.visible());
 
     Journal journal(game.form());
     auto repaints = std::make_optional<RepaintLog>(
         game.form(), [&journal](const window::TwipRect&) { journal.note(); });
-    game.world.mci.onSend = [&journal](std::string_view command) {
+    game.mci.onSend = [&journal](std::string_view command) {
         journal.note();
         journal.entries.push_back("sound " + std::string(command));
     };
-    game.world.chance.script = {drawFor(3, 7)};
-    game.window->komaClick(clicks->back());
+    game.chance.script = {drawFor(3, 7)};
+    game.window().komaClick(clicks->back());
     journal.note();
     // The journal goes before the window does, and the window's unload still
     // sends its sounds.
-    game.world.mci.onSend = nullptr;
+    game.mci.onSend = nullptr;
     repaints.reset();
 
     std::vector<std::string> expected{
@@ -118,8 +118,8 @@ class WinMessage : public ::testing::TestWithParam<Congratulation> {};
 
 TEST_P(WinMessage, IsTheOneDrawn) {
     EffectsGame game;
-    game.world.chance.script = {drawFor(GetParam().k, 7)};
-    emit game.window->solved();
+    game.chance.script = {drawFor(GetParam().k, 7)};
+    emit game.window().solved();
     EXPECT_EQ(game.parts().title.text(), q(GetParam().text));
     EXPECT_EQ(game.parts().title.foreColor(), 0x00FF80FFu);
 }
@@ -137,18 +137,18 @@ INSTANTIATE_TEST_SUITE_P(AllSeven, WinMessage,
 TEST(WinSequence, CelebratesOncePerGame) {
     EffectsGame game;
     game.playToWin(drawFor(0, 7));
-    const auto sent = game.world.mci.sent;
-    const int draws = game.world.chance.taken;
+    const auto sent = game.mci.sent;
+    const int draws = game.chance.taken;
     for (auto& firework : game.parts().fireworks) firework.timer.setEnabled(false);
 
-    game.world.chance.fallback = drawFor(6, 7);
-    for (int cell = 0; cell < 16; ++cell) game.window->komaClick(cell);
+    game.chance.fallback = drawFor(6, 7);
+    for (int cell = 0; cell < 16; ++cell) game.window().komaClick(cell);
     // Only a board whose pictures failed to load could pass the check again;
     // even then the celebration does not start over.
-    emit game.window->solved();
+    emit game.window().solved();
 
-    EXPECT_EQ(game.world.mci.sent, sent);
-    EXPECT_EQ(game.world.chance.taken, draws);
+    EXPECT_EQ(game.mci.sent, sent);
+    EXPECT_EQ(game.chance.taken, draws);
     EXPECT_EQ(game.parts().title.text(), q("やったね、ありがとう"));
     for (const char* t : {"HnaT1", "Hnat2", "Hnat3"}) EXPECT_FALSE(game.timer(t).enabled()) << t;
 }

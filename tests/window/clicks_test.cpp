@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "window_fixture.hpp"
+#include "game_fixture.hpp"
 
 namespace rupina::window {
 namespace {

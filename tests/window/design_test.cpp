@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <string>
 
+#include "game_fixture.hpp"
 #include "rupina/window/fonts.hpp"
-#include "window_fixture.hpp"
 
 namespace rupina::window {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
+#include "game_fixture.hpp"
 #include "rupina/window/deferred_mci.hpp"
-#include "window_fixture.hpp"
 
 namespace rupina::window {
 namespace {
@@ -61,7 +61,7 @@ struct DeferredGame {
     bool paintedBeforeMusic = false;
 
     DeferredGame() {
-        session = std::make_unique<GameSession>(GameFixture::pictures(), services);
+        session = std::make_unique<GameSession>(testing::gamePictures(), services);
         QObject::connect(session.get(), &GameSession::firstFrame, session.get(), [this] {
             ++firstFrames;
             paintedBeforeMusic = player.sent.empty();

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "game_fixture.hpp"
 #include "rupina/platform/url_launcher.hpp"
-#include "window_fixture.hpp"
 
 namespace rupina::window {
 namespace {
@@ -22,7 +22,7 @@ using Sent = std::vector<std::string>;
 TEST(Lifecycle, LoadStartsTheMusicAndItsChainAndLaysAChosenLayout) {
     for (int layout = 0; layout < 3; ++layout) {
         GameFixture game(layout);
-        EXPECT_EQ(game.mci.sent, (Sent{R"(play "game.mp3")"}));
+        EXPECT_EQ(game.mci.commands(), (Sent{R"(play "game.mp3")"}));
         EXPECT_TRUE(game.form().parts().musicTimers[0]->enabled());
         // The board is the chosen layout, read back from the pictures.
         Form& form = game.form();
@@ -48,7 +48,7 @@ TEST(Lifecycle, RestartUnloadsThenLoadsAFreshFormInItsDesignState) {
 
     game.restart(2);
 
-    EXPECT_EQ(game.mci.sent,
+    EXPECT_EQ(game.mci.commands(),
               (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")", R"(play "game.mp3")"}));
     EXPECT_EQ(game.session->gamesStarted(), 2);
     Form& form = game.form();
@@ -71,7 +71,7 @@ TEST(Lifecycle, TwoQuickRestartsCloseAndReopenTheMusicEachTime) {
     const Sent once{R"(close "game.mp3")", R"(close "seikou.mp3")", R"(play "game.mp3")"};
     Sent twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(game.mci.sent, twice);
+    EXPECT_EQ(game.mci.commands(), twice);
     EXPECT_EQ(game.clock.armedCount(), 2u);
 }
 
@@ -108,7 +108,7 @@ TEST(Lifecycle, ClosingTheWindowClosesBothSoundsOnceAndReportsIt) {
     game.mci.sent.clear();
     game.window().close();
     EXPECT_TRUE(closed);
-    EXPECT_EQ(game.mci.sent, (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")"}));
+    EXPECT_EQ(game.mci.commands(), (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")"}));
     EXPECT_EQ(game.clock.armedCount(), 0u);
     game.session.reset();  // destroying the closed window sends nothing more
     EXPECT_EQ(game.mci.sent.size(), 2u);

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <cmath>
 
+#include "game_fixture.hpp"
 #include "repaint_log.hpp"
-#include "window_fixture.hpp"
 
 namespace rupina::window {
 namespace {

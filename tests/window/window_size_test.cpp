@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "window_fixture.hpp"
+#include "game_fixture.hpp"
 
 namespace rupina::window {
 namespace {
