@@ -17,11 +17,16 @@
 #include "scenario.hpp"
 #include "scene.hpp"
 #include "services.hpp"
-#include "sink_recorder.hpp"
+#include "sink_listener.hpp"
 #include "stall_watch.hpp"
 
 namespace rupina::e2e {
 namespace {
+
+using testing::bestMatch;
+using testing::Envelope;
+using testing::kEnvelopeFrameMs;
+using testing::Match;
 
 // Below this the sink is silent (16-bit samples; the tunes play at thousands).
 constexpr double kSilence = 40;
@@ -43,14 +48,15 @@ bool boardBecomes(WindowId window, const testing::Tiles& expected, std::string& 
 
 TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     RUPINA_NEED_DISPLAY();
-    SinkRecorder ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
+    testing::SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
     if (!ear.problem().empty()) {
         if (servicesRequired()) FAIL() << ear.problem();
         GTEST_SKIP() << ear.problem();
     }
-    const auto gameTune = envelopeOfFile(sourcePath(QStringLiteral("assets/sounds/game.mp3")), 8);
+    const auto gameTune =
+        testing::envelopeOfFile(sourcePath(QStringLiteral("assets/sounds/game.mp3")), 8);
     const auto successTune =
-        envelopeOfFile(sourcePath(QStringLiteral("assets/sounds/seikou.mp3")), 10);
+        testing::envelopeOfFile(sourcePath(QStringLiteral("assets/sounds/seikou.mp3")), 10);
     ASSERT_TRUE(gameTune && successTune) << "sox could not decode the sample tunes";
 
     StallWatch stalls;
@@ -198,20 +204,20 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     const Envelope gameOpening(
         gameTune->begin(),
         gameTune->begin() + std::min<std::ptrdiff_t>(100, std::ssize(*gameTune)));
-    const Match music = bestMatch(before, gameOpening, 0, 3000 / kFrameMs);
+    const Match music = bestMatch(before, gameOpening, 0, 3000 / kEnvelopeFrameMs);
     EXPECT_GT(music.correlation, 0.8) << "what played before the win is not game.mp3";
     EXPECT_GT(ear.rms(wonMs - 1000, wonMs), kHeard) << "no music just before the win";
     const Match success =
-        bestMatch(ear.envelope(wonMs, wonMs + 8000), *successTune, 0, 1500 / kFrameMs);
+        bestMatch(ear.envelope(wonMs, wonMs + 8000), *successTune, 0, 1500 / kEnvelopeFrameMs);
     EXPECT_GT(success.correlation, 0.8) << "what played after the win is not seikou.mp3";
-    const std::int64_t tuneStartMs = wonMs + success.lag * kFrameMs;
-    const std::int64_t tuneEndMs = tuneStartMs + std::ssize(*successTune) * kFrameMs;
+    const std::int64_t tuneStartMs = wonMs + success.lag * kEnvelopeFrameMs;
+    const std::int64_t tuneEndMs = tuneStartMs + std::ssize(*successTune) * kEnvelopeFrameMs;
     EXPECT_GT(ear.rms(tuneStartMs, tuneStartMs + 2000), kHeard);
     EXPECT_LT(ear.rms(tuneEndMs + 400, wonMs + 8000), kSilence)
         << "something still plays after the success tune";
-    figure("music_start_ms_after_launch", double(music.lag * kFrameMs));
+    figure("music_start_ms_after_launch", double(music.lag * kEnvelopeFrameMs));
     figure("music_correlation", music.correlation);
-    figure("success_tune_start_ms_after_win", double(success.lag * kFrameMs));
+    figure("success_tune_start_ms_after_win", double(success.lag * kEnvelopeFrameMs));
     figure("success_tune_correlation", success.correlation);
 
     // 作者HP opens the home page in the (fake) browser, and nothing else.

@@ -126,8 +126,8 @@ protected:
         for (std::size_t i = 0; i < got / 2; i += static_cast<std::size_t>(format.channels)) {
             left.push_back(frames[i]);
         }
-        const auto heard = test_support::measure(left);
-        return heard.rms > test_support::loudRms ? heard.loudestPitch() : 0;
+        const auto heard = rupina::testing::measure(left, format.rate);
+        return heard.rms > rupina::testing::loudRms ? heard.loudestPitch() : 0;
     }
 
     void setState(const std::string& name, State state) {

@@ -25,7 +25,9 @@
 namespace rupina::platform {
 namespace {
 
-using test_support::measure;
+using rupina::testing::loudRms;
+using rupina::testing::measure;
+using rupina::testing::SinkListener;
 using test_support::ScratchDir;
 using test_support::spinUntil;
 using test_support::spinUntilSteady;
@@ -44,7 +46,7 @@ protected:
     }
 
     // Skips, or fails where the services are required, when nothing can be heard.
-    static bool listening(const test_support::SinkListener& ear) {
+    static bool listening(const SinkListener& ear) {
         if (ear.problem().empty()) {
             return true;
         }
@@ -58,7 +60,7 @@ protected:
 };
 
 TEST_F(Mp3MciOnPulse, TheNullSinkHearsPlayAndCloseAsTheGameMeansThem) {
-    test_support::SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
+    SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
     if (!listening(ear)) {
         GTEST_SKIP() << ear.problem();
     }
@@ -96,7 +98,7 @@ TEST_F(Mp3MciOnPulse, TheNullSinkHearsPlayAndCloseAsTheGameMeansThem) {
     mci.sendMci(R"(play "seikou.mp3")");
     ASSERT_TRUE(ear.awaitPitch(880)) << "the success tune is not heard";
     const auto win = measure(ear.listen(500));
-    EXPECT_GT(win.rms, test_support::loudRms);
+    EXPECT_GT(win.rms, loudRms);
     EXPECT_LT(win.at440 + win.at660, win.at880 / 20) << "the background music is still heard";
 
     mci.sendMci(R"(close "seikou.mp3")");
@@ -105,7 +107,7 @@ TEST_F(Mp3MciOnPulse, TheNullSinkHearsPlayAndCloseAsTheGameMeansThem) {
 }
 
 TEST_F(Mp3MciOnPulse, ATuneCutShortPlaysWhatThereIsAndEnds) {
-    test_support::SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
+    SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
     if (!listening(ear)) {
         GTEST_SKIP() << ear.problem();
     }
@@ -139,7 +141,7 @@ int sinkInputs() {
 // (a callback that came late to a closed stream once crashed a player here),
 // one tune plays at the end, and the player is as good as new afterwards.
 TEST_F(Mp3MciOnPulse, ManyQuickRestartsLeaveOneTunePlayingAndThePlayerWhole) {
-    test_support::SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
+    SinkListener ear(qEnvironmentVariable("RUPINA_SINK_MONITOR"));
     if (!listening(ear)) {
         GTEST_SKIP() << ear.problem();
     }
@@ -150,15 +152,13 @@ TEST_F(Mp3MciOnPulse, ManyQuickRestartsLeaveOneTunePlayingAndThePlayerWhole) {
         mci.sendMci(R"(play "game.mp3")");
         if (i % 3 == 0) {
             QThread::msleep(static_cast<unsigned long>(i % 7));
-            // Keeps the ear's recording flowing, or it would lose its place.
-            static_cast<void>(ear.listen(0));
         }
     }
     ASSERT_TRUE(mci.waitUntilIdle());
     EXPECT_EQ(mci.playingSounds(), (Names{"game.mp3"}));
     // The server, swamped with streams, may take a moment to catch up, and
     // what the ear hears then comes in bursts: only that the tune sounds.
-    EXPECT_TRUE(spinUntil([&] { return measure(ear.listen(100)).rms > test_support::loudRms; }))
+    EXPECT_TRUE(spinUntil([&] { return measure(ear.listen(100)).rms > loudRms; }))
         << "nothing is heard after the restarts";
     mci.sendMci(R"(close "game.mp3")");
     EXPECT_TRUE(ear.awaitSilence(500)) << "the music goes on after close";
@@ -267,7 +267,7 @@ TEST_F(Mp3MciOnPulse, AServerThatDiesMidTuneCostsOneLineAndTheNextPlayWorksOnceI
     const StderrCapture err;
     Mp3Mci mci;
     {
-        test_support::SinkListener ear(test_support::PrivateSoundServer::monitor());
+        SinkListener ear(test_support::PrivateSoundServer::monitor());
         ASSERT_TRUE(listening(ear));
         mci.sendMci(R"(play "game.mp3")");
         ASSERT_TRUE(ear.awaitPitch(440)) << "play is not heard";
@@ -285,7 +285,7 @@ TEST_F(Mp3MciOnPulse, AServerThatDiesMidTuneCostsOneLineAndTheNextPlayWorksOnceI
 
     // Back: the next play is heard, from the beginning, and close silences it.
     ASSERT_EQ(server.start(), "");
-    test_support::SinkListener ear(test_support::PrivateSoundServer::monitor());
+    SinkListener ear(test_support::PrivateSoundServer::monitor());
     ASSERT_TRUE(listening(ear));
     mci.sendMci(R"(play "game.mp3")");
     EXPECT_TRUE(ear.awaitPitch(440)) << "play after the server came back is not heard";
