@@ -153,11 +153,12 @@ double channelDifference(QColor a, QColor b) {
            3.0;
 }
 
-// Whatever two overlapping controls put at the same pixels: both images'
-// pictures where both are opaque, clear of their edges.
+// Where two controls overlap: the pixels both cover, clear of their edges,
+// at which each is solid (a picture opaque there, or a label), so that
+// whichever is drawn last is all that is seen.
 struct Overlapping {
     QRect area;
-    std::vector<QPoint> opaque;  // where both pictures, when they have one, hide what is below
+    std::vector<QPoint> opaque;
 
     Overlapping(const Control& upper, const Control& lower)
         : area(drawnRect(upper.rect()).intersected(drawnRect(lower.rect()))) {
@@ -256,24 +257,20 @@ TEST(Design, WhatIsDrawnOnTopIsWhatAClickThereFinds) {
     }
 }
 
+// The opening title and clock are read where their changes are tested (a
+// restart, the clock's ticks); these are the texts nothing else changes.
 TEST(Design, TheTextsAPlayerReads) {
     GameFixture game;
     FormParts& parts = game.form().parts();
-    // Full-width zeros, and the full-width spaces that lay the restart
-    // button's caption onto two lines.
     const struct {
         const char* what;
         QString shown;
         const char* text;
     } texts[] = {
-        {"title", parts.title.text(), "ルピナを完成させてください"},
         {"preview caption", parts.previewCaption.text(), "こんなふうに"},
-        {"clock",
-         parts.minutes.text() + parts.minuteMark.text() + parts.seconds.text() +
-             parts.secondMark.text(),
-         "０分０秒"},
         {"message", parts.message.text(), "★★ささらぎルピナ★★よろしくお願いします"},
         {"home page button", game.window().homePageButton().text(), "作者HP"},
+        // Full-width spaces: they lay the caption onto its two lines.
         {"restart button", game.window().restartButton().text(), "　　　もう一度　　　はじめから"},
     };
     for (const auto& t : texts) EXPECT_EQ(t.shown, QString::fromUtf8(t.text)) << t.what;
