@@ -64,20 +64,13 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     GameRun game;
     ASSERT_TRUE(game.valid());
     const std::int64_t launchedMs = ear.nowMs();
-    const auto launchedAt = std::chrono::steady_clock::now();
-    const auto sinceLaunch = [&] {
-        return double(std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - launchedAt)
-                          .count());
-    };
     ASSERT_TRUE(game.start()) << game.stderrLines().join(u'\n').toStdString();
 
     // The opening screen: a starting layout on cyan, the clock at zero.
     BoardShot opening = waitForBoard(game.window());
     ASSERT_TRUE(opening.reading.tiles) << opening.reading.problem;
-    figure("launch_to_readable_board_ms", sinceLaunch());
     // Stalls count from the first full picture on: the window's first paint
-    // (fonts and pictures made ready) is startup, measured above.
+    // (fonts and pictures made ready) is startup.
     stalls.watch(game.window());
     ASSERT_EQ(opening.image.size(), kClientSize);
     testing::Tiles board = *opening.reading.tiles;
@@ -117,7 +110,6 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     // Enough of the music to know it, before the win.
     ASSERT_TRUE(ear.recordUntil(launchedMs + 6500, 15'000));
     const std::int64_t wonMs = ear.nowMs();
-    figure("win_click_ms_after_launch", sinceLaunch());
     ASSERT_TRUE(clickAt(game.window(), {cellCentre(clicks->back())}));
 
     // The celebration, as it settles.
@@ -227,14 +219,9 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     EXPECT_EQ(game.browserRequests(), QStringList{QStringLiteral(RUPINA_HOME_PAGE)});
 
     // The restart button: a fresh game in the same window, the clock from zero.
-    figure("pings_answered_in_the_first_game", stalls.figures().answered);
     endOfStretch(stalls, "first_game");
-    QElapsedTimer restart;
-    restart.start();
-    figure("restart_click_ms_after_launch", sinceLaunch());
     ASSERT_TRUE(clickAt(game.window(), {restartButton()}));
     BoardShot fresh = waitForFreshGame(game.window(), 10'000);
-    figure("restart_to_readable_board_ms", double(restart.elapsed()));
     ASSERT_TRUE(fresh.reading.tiles) << fresh.reading.problem;
     EXPECT_GE(startLayoutOf(*fresh.reading.tiles), 0) << describe(*fresh.reading.tiles);
     EXPECT_TRUE(backgroundIs(fresh.image, kCyan));

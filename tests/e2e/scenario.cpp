@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <iostream>
@@ -20,15 +19,14 @@ void figure(const std::string& name, double value) {
     std::cout << "[figure] " << name << " = " << value << std::endl;
 }
 
-std::chrono::milliseconds endOfStretch(StallWatch& stalls, const std::string& name,
-                                       std::int64_t limitMs) {
+void endOfStretch(StallWatch& stalls, const std::string& name, std::int64_t limitMs) {
     const StallWatch::Figures answers = stalls.figures();
-    figure("longest_stall_ms_" + name, double(answers.longest.count()));
+    // A watch that heard nothing would let any hang through.
+    EXPECT_GT(answers.answered, 0) << name << ": the game answered no ping at all";
     EXPECT_EQ(answers.lost, 0) << name << ": pings went unanswered for seconds";
     EXPECT_LT(answers.longest.count(), limitMs)
         << name << ": the game stopped answering for a while";
     stalls.reset();
-    return answers.longest;
 }
 
 void expectOnlyOneLineNotes(const QStringList& lines) {
@@ -72,14 +70,11 @@ bool clockCounts(WindowId window, int timeoutMs) {
 }
 
 bool closeLikeAWindowManager(GameRun& game) {
-    QElapsedTimer closing;
-    closing.start();
     EXPECT_TRUE(requestClose(game.window()));
     const bool exited = game.waitForExit(RUPINA_EXIT_LIMIT_MS);
     EXPECT_TRUE(exited) << "still running " << RUPINA_EXIT_LIMIT_MS
                         << " ms after the close request";
     if (!exited) return false;
-    figure("close_to_exit_ms", double(closing.elapsed()));
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0) << game.stderrLines().join(u'\n').toStdString();
     return true;
@@ -95,7 +90,7 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     if (options.textDrawn) {
         EXPECT_TRUE(clockCounts(game.window())) << "the clock does not count";
     }
-    played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "opening"));
+    endOfStretch(stalls, "opening");
 
     // The whole solution in one go, as fast as the pointer can click.
     const auto clicks = testing::solve(*opening.reading.tiles);
@@ -109,20 +104,16 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     // Time for the success tune to be tried, and to fail if it will.
     QThread::msleep(1500);
     EXPECT_TRUE(game.running());
-    played.longestStall =
-        std::max(played.longestStall, endOfStretch(stalls, "playing_and_winning"));
+    endOfStretch(stalls, "playing_and_winning");
 
     EXPECT_TRUE(clickAt(game.window(), {homePageButton()}));
     QThread::msleep(500);
     EXPECT_TRUE(game.running());
-    played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "home_page_button"));
+    endOfStretch(stalls, "home_page_button");
 
     // The restart starts a fresh game in the same window.
-    QElapsedTimer restart;
-    restart.start();
     EXPECT_TRUE(clickAt(game.window(), {restartButton()}));
     const BoardShot fresh = waitForFreshGame(game.window(), 10'000);
-    figure("restart_to_readable_board_ms", double(restart.elapsed()));
     EXPECT_TRUE(fresh.reading.tiles) << fresh.reading.problem;
     if (fresh.reading.tiles) {
         EXPECT_GE(startLayoutOf(*fresh.reading.tiles), 0) << describe(*fresh.reading.tiles);
@@ -135,7 +126,7 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
         QThread::msleep(1000);
     }
     stalls.watch(0);
-    played.longestStall = std::max(played.longestStall, endOfStretch(stalls, "fresh_game"));
+    endOfStretch(stalls, "fresh_game");
 
     closeLikeAWindowManager(game);
     played.stderrLines = game.stderrLines();

@@ -8,7 +8,7 @@
 // make the surroundings hostile.
 
 #include <QStringList>
-#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "game_run.hpp"
@@ -17,8 +17,6 @@
 namespace rupina::e2e {
 
 struct PlayedGame {
-    std::chrono::milliseconds longestStall{0};
-    int pingsAnswered = 0;
     int clicks = 0;
     QStringList stderrLines;
 };
@@ -30,13 +28,14 @@ struct PlayOptions {
 };
 
 // Plays `game` (started, window up) from its opening board to its closing.
-// Reports failures through gtest; the figures come back.
+// Reports failures through gtest.
 PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options = {});
 
-// Reports the longest stall of one stretch of a test as a figure, checks it
-// against `limitMs` and starts the next stretch afresh.
-std::chrono::milliseconds endOfStretch(StallWatch& stalls, const std::string& name,
-                                       std::int64_t limitMs = RUPINA_STALL_LIMIT_MS);
+// Checks that the game answered throughout one stretch of a test, with no
+// stall as long as `limitMs` (a hang guard; the stalls benchmark says how long
+// they really are), and starts the next stretch afresh.
+void endOfStretch(StallWatch& stalls, const std::string& name,
+                  std::int64_t limitMs = RUPINA_STALL_LIMIT_MS);
 
 // Checks what the game wrote on stderr: each line one of its own
 // "rupina: ..." notes or one of the few one-line notes Qt itself gives for a
@@ -48,8 +47,8 @@ void expectOnlyOneLineNotes(const QStringList& lines);
 bool clockCounts(WindowId window, int timeoutMs = 2500);
 
 // Asks the window to close as a window manager does and checks that the game
-// ends by itself, in time, normally and with exit code 0. Reports failures
-// through gtest and the time taken as a figure; true once the process is gone.
+// ends by itself within the hang guard, normally and with exit code 0.
+// Reports failures through gtest; true once the process is gone.
 bool closeLikeAWindowManager(GameRun& game);
 
 // Writes a figure into the test's record and onto the output.

@@ -15,9 +15,6 @@ namespace rupina::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A ping not answered in this time is lost rather than late: the window it
-// went to is gone, or the game has hung, which the test sees otherwise.
-constexpr auto kGiveUp = std::chrono::seconds(3);
 constexpr auto kBetweenPings = std::chrono::milliseconds(5);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,10 @@ public:
     ~StallWatch();
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
+
+    // A ping not answered in this time is lost rather than late: the window
+    // it went to is gone, or the game has hung.
+    static constexpr std::chrono::milliseconds kGiveUp{3000};
 
     bool connected() const { return connected_; }
 
