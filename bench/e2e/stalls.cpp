@@ -63,12 +63,9 @@ enum Figure {
     kFigureCount
 };
 constexpr std::array<const char*, kFigureCount> kLabels = {
-    "launch to a readable board (ms)",
-    "longest stall, loading (ms)",
-    "longest stall, clicking the solution (ms)",
-    "longest stall, the winning click (ms)",
-    "restart click to a fresh board (ms)",
-    "longest stall, restarting (ms)",
+    "launch to a readable board (ms)",           "longest stall, loading (ms)",
+    "longest stall, clicking the solution (ms)", "longest stall, the winning click (ms)",
+    "restart click to a fresh board (ms)",       "longest stall, restarting (ms)",
     "close request to process exit (ms)",
 };
 using Figures = std::array<double, kFigureCount>;
@@ -87,13 +84,11 @@ void settle() {
 double stretch(StallWatch& stalls, const char* step) {
     const StallWatch::Figures f = stalls.figures();
     stalls.reset();
-    if (f.answered == 0)
-        std::cerr << "rupina_stalls_bench: " << step << ": no ping was answered\n";
+    if (f.answered == 0) std::cerr << "rupina_stalls_bench: " << step << ": no ping was answered\n";
     double longest = double(f.longest.count());
     if (f.lost > 0) {
         std::cerr << "rupina_stalls_bench: " << step << ": " << f.lost
-                  << " pings not answered within "
-                  << StallWatch::kGiveUp.count() << " ms\n";
+                  << " pings not answered within " << StallWatch::kGiveUp.count() << " ms\n";
         longest = std::max(longest, double(StallWatch::kGiveUp.count()));
     }
     return longest;
