@@ -80,14 +80,22 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     EXPECT_EQ(windowTitle(game.window()), QStringLiteral("rupina"));
     EXPECT_TRUE(clockCounts(game.window())) << "the clock does not count";
 
-    // Every click but the last, looking at the board every few clicks.
+    // Every click but the last, looking at the board every few clicks. The
+    // first few start with a click on a cell in neither the row nor the
+    // column of the empty one, which moves nothing: had it moved a tile, the
+    // board would never become what the solution's clicks make of it.
     const auto clicks = testing::solve(board);
     ASSERT_TRUE(clicks.has_value());
-    ASSERT_FALSE(clicks->empty());
+    ASSERT_GE(clicks->size(), 2U);
     std::size_t played = 0;
     while (played + 1 < clicks->size()) {
         const std::size_t upTo = std::min(played + kClicksBetweenLooks, clicks->size() - 1);
         std::vector<QPoint> points;
+        if (played == 0) {
+            const auto empty =
+                static_cast<int>(std::find(board.begin(), board.end(), -1) - board.begin());
+            points.push_back(cellCentre(((empty / 4 + 2) % 4) * 4 + (empty % 4 + 2) % 4));
+        }
         for (; played < upTo; ++played) {
             const int cell = (*clicks)[played];
             points.push_back(cellCentre(cell));
@@ -99,13 +107,6 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
             << "after " << played << " clicks the board should be " << describe(board)
             << " but reads " << seen;
     }
-    // A click on a cell in neither the row nor the column of the empty one
-    // moves nothing.
-    const auto empty = static_cast<int>(std::find(board.begin(), board.end(), -1) - board.begin());
-    const int aside = ((empty / 4 + 2) % 4) * 4 + (empty % 4 + 2) % 4;
-    ASSERT_TRUE(clickAt(game.window(), {cellCentre(aside)}));
-    QThread::msleep(200);
-    EXPECT_EQ(readBoard(grab(game.window())).tiles, board);
 
     // Enough of the music to know it, before the win.
     ASSERT_TRUE(ear.recordUntil(launchedMs + 6500, 15'000));
