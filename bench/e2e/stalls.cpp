@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // How long the real game keeps its player waiting: the longest time its
-// window thread goes without answering while it loads, while the solution is
-// clicked in, at the winning click and at a restart, and how long the process
-// takes to end once its window is closed. The game is driven as the
-// end-to-end tests drive it: the rupinahp binary in a real X window, clicked
-// with xdotool, its board read off screen grabs and solved, its event loop
-// timed with _NET_WM_PING (see stall_watch.hpp).
+// window thread goes without answering while it loads, when its window is
+// resized, while the solution is clicked in, at the winning click and at a
+// restart, and how long the process takes to end once its window is closed. The game is driven as
+// the end-to-end tests drive it: the rupinahp binary in a real X window, clicked with xdotool, its
+// board read off screen grabs and solved, its event loop timed with _NET_WM_PING (see
+// stall_watch.hpp).
 //
 //   rupina_stalls_bench [--runs N]
 //
@@ -51,10 +51,14 @@ using rupina::testing::Tiles;
 constexpr int kSettleMs = 1500;
 // Any step taking longer than this has hung; the game is given up.
 constexpr int kStepTimeoutMs = 20'000;
+// As wide as a wide screen; the display must be wider still.
+constexpr int kWide = 4000;
 
 enum Figure {
     kLaunchToBoard,
     kStallLoading,
+    kStallShrinking,
+    kStallStretching,
     kStallPlaying,
     kStallWinning,
     kRestartToBoard,
@@ -63,9 +67,14 @@ enum Figure {
     kFigureCount
 };
 constexpr std::array<const char*, kFigureCount> kLabels = {
-    "launch to a readable board (ms)",           "longest stall, loading (ms)",
-    "longest stall, clicking the solution (ms)", "longest stall, the winning click (ms)",
-    "restart click to a fresh board (ms)",       "longest stall, restarting (ms)",
+    "launch to a readable board (ms)",
+    "longest stall, loading (ms)",
+    "longest stall, shrunk to 1 × 1 and back (ms)",
+    "longest stall, stretched 4000 px wide and back (ms)",
+    "longest stall, clicking the solution (ms)",
+    "longest stall, the winning click (ms)",
+    "restart click to a fresh board (ms)",
+    "longest stall, restarting (ms)",
     "close request to process exit (ms)",
 };
 using Figures = std::array<double, kFigureCount>;
@@ -103,6 +112,12 @@ bool waitUntil(const std::function<bool()>& done) {
     return false;
 }
 
+// Resizes the window and waits until the X server has the new size.
+bool resizedTo(WindowId window, QSize size) {
+    return resizeWindow(window, size.width(), size.height()) &&
+           waitUntil([&] { return windowSize(window) == size; });
+}
+
 // The game's window now: the same one across a restart, or, where a restart
 // builds a new window, that one.
 WindowId currentWindow(const GameRun& game, WindowId known) {
@@ -120,12 +135,23 @@ std::optional<Figures> playOneGame(StallWatch& stalls) {
     GameRun game;
     if (!game.valid()) return fail("no scratch directory for the game");
 
-    // Loading: from exec, through the first readable board, until the work
-    // left for after the first frame is done.
+    // Loading: from the window's making (it answers pings before it is
+    // shown), through its first paint and the first readable board, until
+    // the work left for after the first frame is done.
     QElapsedTimer launch;
     launch.start();
-    if (!game.start(kStepTimeoutMs)) return fail("the game showed no window");
-    WindowId window = game.window();
+    if (!game.launch()) return fail("the game could not be started");
+    WindowId window = 0;
+    const QDeadlineTimer windowDeadline(kStepTimeoutMs);
+    while (window == 0 && game.running() && !windowDeadline.hasExpired()) {
+        const std::vector<WindowId> made =
+            findWindows(game.pid(), QStringLiteral("rupina"), /*onlyVisible=*/false);
+        if (made.empty())
+            QThread::msleep(5);  // the game's start-up has the processor to itself
+        else
+            window = made.front();
+    }
+    if (window == 0) return fail("the game made no window");
     stalls.reset();
     stalls.watch(window);
     const BoardShot opening = waitForBoard(window, kStepTimeoutMs);
@@ -133,6 +159,26 @@ std::optional<Figures> playOneGame(StallWatch& stalls) {
     figures[kLaunchToBoard] = msSince(launch);
     settle();
     figures[kStallLoading] = stretch(stalls, "loading");
+
+    // Resized as small as X allows and back, then as wide as a wide screen,
+    // and back: each resize repaints the whole window at its new size. Only
+    // the design-sized corner is looked at, as a look at the whole wide
+    // window would keep the X server, and so the game, waiting.
+    const QRect designArea(QPoint(0, 0), kClientSize);
+    const auto boardBack = [&] {
+        return waitUntil(
+            [&] { return readBoard(grab(window, designArea)).tiles == opening.reading.tiles; });
+    };
+    if (!moveWindow(window, 0, 0)) return fail("xdotool could not move the window");
+    if (!resizedTo(window, {1, 1}) || !resizedTo(window, kClientSize) || !boardBack())
+        return fail("the board did not come back after the window was shrunk");
+    settle();
+    figures[kStallShrinking] = stretch(stalls, "shrunk");
+    if (!resizedTo(window, {kWide, kClientSize.height()}) || !boardBack() ||
+        !resizedTo(window, kClientSize) || !boardBack())
+        return fail("the board did not stay put as the window was stretched");
+    settle();
+    figures[kStallStretching] = stretch(stalls, "stretched");
 
     // Every click of the solution but the last, in one go, as fast as the
     // pointer can click, until the board shows them all.

@@ -31,12 +31,14 @@ std::optional<QString> xdotool(const QStringList& arguments, int timeoutMs) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-std::vector<WindowId> findWindows(qint64 pid, const QString& name) {
+std::vector<WindowId> findWindows(qint64 pid, const QString& name, bool onlyVisible) {
     std::vector<WindowId> found;
+    QStringList arguments = {QStringLiteral("search"), QStringLiteral("--all")};
+    if (onlyVisible) arguments << QStringLiteral("--onlyvisible");
+    arguments << QStringLiteral("--pid") << QString::number(pid) << QStringLiteral("--name")
+              << name;
     // xdotool prints nothing and fails when no window matches.
-    const auto out =
-        xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name});
+    const auto out = xdotool(arguments);
     if (!out) return found;
     for (const QString& line : out->split(u'\n', Qt::SkipEmptyParts)) {
         bool ok = false;

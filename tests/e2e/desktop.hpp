@@ -21,8 +21,9 @@ using WindowId = unsigned long;
 // when it failed or took longer than `timeoutMs`.
 std::optional<QString> xdotool(const QStringList& arguments, int timeoutMs = 10'000);
 
-// The visible top-level windows of process `pid` whose title contains `name`.
-std::vector<WindowId> findWindows(qint64 pid, const QString& name);
+// The visible top-level windows of process `pid` whose title contains `name`;
+// with `onlyVisible` false, also those made and not yet shown.
+std::vector<WindowId> findWindows(qint64 pid, const QString& name, bool onlyVisible = true);
 
 // Waits until process `pid` shows a window titled `name`, and returns it.
 std::optional<WindowId> waitForWindow(qint64 pid, const QString& name, int timeoutMs);

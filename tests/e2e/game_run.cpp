@@ -47,19 +47,19 @@ bool GameRun::useCopyOfBinary() {
 }
 
 bool GameRun::startAndWait(int timeoutMs) {
+    return launch() && waitForExit(timeoutMs);
+}
+
+bool GameRun::launch() {
     process_.setProcessEnvironment(environment);
     process_.setArguments(arguments);
     if (childSetup) process_.setChildProcessModifier(childSetup);
     process_.start();
-    return process_.waitForStarted(10'000) && waitForExit(timeoutMs);
+    return process_.waitForStarted(10'000);
 }
 
 bool GameRun::start(int timeoutMs) {
-    process_.setProcessEnvironment(environment);
-    process_.setArguments(arguments);
-    if (childSetup) process_.setChildProcessModifier(childSetup);
-    process_.start();
-    if (!process_.waitForStarted(10'000)) return false;
+    if (!launch()) return false;
     const auto found = waitForWindow(pid(), QStringLiteral("rupina"), timeoutMs);
     window_ = found.value_or(0);
     return found.has_value();

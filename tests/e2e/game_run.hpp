@@ -45,6 +45,9 @@ public:
     // Starts the game and waits for its window; false when there is none in
     // `timeoutMs`.
     bool start(int timeoutMs = 20'000);
+    // Starts the game without waiting for its window; false when the process
+    // could not be started.
+    bool launch();
     // Starts the game and waits for it to end by itself.
     bool startAndWait(int timeoutMs);
 
