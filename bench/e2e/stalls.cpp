@@ -147,7 +147,7 @@ std::optional<Figures> playOneGame(StallWatch& stalls) {
         const std::vector<WindowId> made =
             findWindows(game.pid(), QStringLiteral("rupina"), /*onlyVisible=*/false);
         if (made.empty())
-            QThread::msleep(5);  // the game's start-up has the processor to itself
+            QThread::msleep(5);  // leaving the processor to the game's start-up
         else
             window = made.front();
     }
