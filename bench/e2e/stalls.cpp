@@ -118,14 +118,6 @@ bool resizedTo(WindowId window, QSize size) {
            waitUntil([&] { return windowSize(window) == size; });
 }
 
-// The game's window now: the same one across a restart, or, where a restart
-// builds a new window, that one.
-WindowId currentWindow(const GameRun& game, WindowId known) {
-    const std::vector<WindowId> found = findWindows(game.pid(), QStringLiteral("rupina"));
-    if (found.empty() || std::find(found.begin(), found.end(), known) != found.end()) return known;
-    return found.front();
-}
-
 std::optional<Figures> playOneGame(StallWatch& stalls) {
     const auto fail = [](const std::string& why) -> std::optional<Figures> {
         std::cerr << "rupina_stalls_bench: " << why << '\n';
@@ -205,20 +197,15 @@ std::optional<Figures> playOneGame(StallWatch& stalls) {
     settle();
     figures[kStallWinning] = stretch(stalls, "winning");
 
-    // The restart button, until a fresh board stands on cyan.
+    // The restart button, until a fresh game stands on cyan in the same
+    // window: a starting layout, the celebration gone.
     QElapsedTimer restart;
     restart.start();
     if (!clickAt(window, {restartButton()})) return fail("xdotool could not click");
-    const bool fresh = waitUntil([&] {
-        const WindowId now = currentWindow(game, window);
-        if (now != window) {
-            window = now;
-            stalls.watch(window);
-        }
-        const QImage shot = grab(window);
-        return backgroundIs(shot, kCyan) && readBoard(shot).tiles.has_value();
-    });
-    if (!fresh) return fail("no fresh board after the restart button");
+    const BoardShot fresh = waitForFreshGame(window, kStepTimeoutMs);
+    if (!fresh.reading.tiles || startLayoutOf(*fresh.reading.tiles) < 0 ||
+        !backgroundIs(fresh.image, kCyan))
+        return fail("no fresh game after the restart button");
     figures[kRestartToBoard] = msSince(restart);
     settle();
     figures[kStallRestarting] = stretch(stalls, "restarting");
