@@ -87,6 +87,7 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
     if (!opening.reading.tiles) return played;
     EXPECT_GE(startLayoutOf(*opening.reading.tiles), 0) << describe(*opening.reading.tiles);
     stalls.reset();
+    stalls.watch(game.window());
     if (options.textDrawn) {
         EXPECT_TRUE(clockCounts(game.window())) << "the clock does not count";
     }
