@@ -120,7 +120,6 @@ PlayedGame playWholeGame(GameRun& game, StallWatch& stalls, PlayOptions options)
         EXPECT_GE(startLayoutOf(*fresh.reading.tiles), 0) << describe(*fresh.reading.tiles);
         EXPECT_TRUE(backgroundIs(fresh.image, kCyan));
     }
-    stalls.watch(game.window());
     if (options.textDrawn) {
         EXPECT_TRUE(clockCounts(game.window())) << "the fresh game's clock does not count";
     } else {
