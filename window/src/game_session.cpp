@@ -73,7 +73,7 @@ GameSession::GameSession(const PictureLibrary& pictures, Services& services,
 
 GameSession::~GameSession() = default;
 
-void GameSession::load() {
+void GameSession::beginGame() {
     if (attach_) attach_(*window_);
     window_->load();
     ++gamesStarted_;
@@ -86,7 +86,7 @@ void GameSession::start() {
     connect(window_.get(), &GameWindow::closed, this, &GameSession::closed);
     connect(window_.get(), &GameWindow::firstFrame, this, &GameSession::reportFirstFrame);
     centring_ = new FrameCentring(*window_);
-    load();
+    beginGame();
     window_->show();
     QTimer::singleShot(kFirstFrameLimitMs, &watch_, [this] { reportFirstFrame(); });
 }
@@ -101,7 +101,7 @@ void GameSession::restart() {
     // own click may still be on the stack, and the buttons stay.
     window_->unload();
     window_->newForm();
-    load();
+    beginGame();
 }
 
 }  // namespace rupina::window

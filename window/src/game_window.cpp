@@ -31,10 +31,8 @@ QSize GameWindow::designClientSize() {
 }
 
 GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent)
-    : QWidget(parent),
-      pictures_(pictures),
-      services_(services),
-      form_(std::make_unique<Form>(pictures, services.clock)) {
+    : QWidget(parent), pictures_(pictures), services_(services) {
+    buildForm();
     setWindowTitle(qstr(kFormDesign.caption));
     // One small picture serves the first frame; the icon's fifteen sizes
     // are decoded once the window is on screen.
@@ -42,8 +40,6 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(designClientSize());
-    connect(form_.get(), &Form::invalidated, this,
-            [this](const TwipRect& r) { update(repaintRect(r)); });
 
     auto makeButton = [this](const ControlDesign& d) {
         auto* button = new CaptionButton(qstr(d.text), this);
@@ -95,10 +91,7 @@ void GameWindow::unload() {
 
 void GameWindow::newForm() {
     pressed_ = nullptr;
-    // The old form, its timers and whatever hung on them go here.
-    form_ = std::make_unique<Form>(pictures_, services_.clock);
-    connect(form_.get(), &Form::invalidated, this,
-            [this](const TwipRect& r) { update(repaintRect(r)); });
+    buildForm();
     const ControlDesign& scratchDesign = form_->parts().scratchBox.design();
     scratchBox_->setText(qstr(scratchDesign.text));
     scratchBox_->setVisible(scratchDesign.visible);
@@ -108,6 +101,13 @@ void GameWindow::newForm() {
     fitScale();
     homePageButton_->setFocus(Qt::OtherFocusReason);
     update();
+}
+
+void GameWindow::buildForm() {
+    // Replacing a form deletes the old one, its timers and whatever hung on them.
+    form_ = std::make_unique<Form>(pictures_, services_.clock);
+    connect(form_.get(), &Form::invalidated, this,
+            [this](const TwipRect& r) { update(repaintRect(r)); });
 }
 
 void GameWindow::fitScale() {

@@ -55,7 +55,9 @@ signals:
     void firstFrame();
 
 private:
-    void load();
+    // Hangs the effects on the window's form, loads the game and centres
+    // the window.
+    void beginGame();
     void reportFirstFrame();
 
     const PictureLibrary& pictures_;

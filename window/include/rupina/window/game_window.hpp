@@ -85,6 +85,8 @@ private:
     // What waits for the first frame: the full icon set, then whoever
     // listens.
     void firstFrameShown();
+    // A form from the design table, repainted through this window.
+    void buildForm();
     // The form's scale follows the client area.
     void fitScale();
 
