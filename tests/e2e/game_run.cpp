@@ -6,6 +6,17 @@
 
 namespace rupina::e2e {
 
+namespace {
+
+constexpr QFileDevice::Permissions kEveryoneRuns =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kEveryoneWrites =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+}  // namespace
+
 QString gameBinary() {
     return QStringLiteral(RUPINA_GAME_BINARY);
 }
@@ -18,10 +29,29 @@ GameRun::GameRun() : environment(QProcessEnvironment::systemEnvironment()) {
         const QString name = QString::fromLatin1(tune);
         QFile::copy(sourcePath(QStringLiteral("assets/sounds/") + name), dir_.filePath(name));
     }
-    // The fake browser only writes down the address it was given.
-    environment.insert(QStringLiteral("PATH"), sourcePath(QStringLiteral("tests/tools")) + u':' +
-                                                   environment.value(QStringLiteral("PATH")));
+    // The fake browser only writes down the address it was given; the
+    // tripwires under the desktop's own launchers' names write down that
+    // something went past it. They are copied next to the game, where a game
+    // started as another user, who may not reach the source tree, still
+    // finds them first on PATH, and so never the machine's own xdg-open.
+    const QString tools = dir_.filePath(QStringLiteral("tools"));
+    QDir().mkdir(tools);
+    const QDir fakes(sourcePath(QStringLiteral("tests/tools")));
+    for (const QString& name : fakes.entryList(QDir::Files)) {
+        QFile::copy(fakes.filePath(name), tools + u'/' + name);
+        QFile::setPermissions(tools + u'/' + name, kEveryoneRuns);
+    }
+    QFile::setPermissions(tools, kEveryoneRuns);
+    for (const QString& log : {browserLog(), strayBrowserLog()}) {
+        QFile file(log);
+        file.open(QIODevice::WriteOnly);
+        file.setPermissions(kEveryoneWrites);
+    }
+    environment.insert(QStringLiteral("PATH"),
+                       tools + u':' + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("BROWSER"), tools + QStringLiteral("/stray-browser"));
     environment.insert(QStringLiteral("RUPINA_BROWSER_LOG"), browserLog());
+    environment.insert(QStringLiteral("RUPINA_STRAY_BROWSER_LOG"), strayBrowserLog());
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process_.setWorkingDirectory(dir_.path());
     process_.setProgram(gameBinary());
@@ -39,9 +69,7 @@ GameRun::~GameRun() {
 bool GameRun::useCopyOfBinary() {
     const QString copy = dir_.filePath(QStringLiteral("rupinahp"));
     if (!QFile::copy(gameBinary(), copy)) return false;
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(copy, kEveryoneRuns);
     process_.setProgram(copy);
     return true;
 }
@@ -75,10 +103,22 @@ QStringList GameRun::stderrLines() {
     return QString::fromUtf8(stderr_).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QStringList GameRun::browserRequests() const {
-    QFile log(browserLog());
+namespace {
+
+QStringList linesOf(const QString& path) {
+    QFile log(path);
     if (!log.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+QStringList GameRun::browserRequests() const {
+    return linesOf(browserLog());
+}
+
+QStringList GameRun::strayBrowserRequests() const {
+    return linesOf(strayBrowserLog());
 }
 
 }  // namespace rupina::e2e

@@ -3,7 +3,7 @@
 
 // One run of the real game: the rupinahp binary started in a scratch
 // directory of its own (where it looks for game.mp3 and seikou.mp3), with the
-// fake browser first on PATH and its own browser log. The directory, the
+// fake browser and the tripwires behind it first on PATH, and their own logs. The directory, the
 // process and anything it left are gone when the run is.
 
 #include <QProcess>
@@ -30,6 +30,7 @@ public:
     QString file(const QString& name) const { return dir_.filePath(name); }
     QString dirPath() const { return dir_.path(); }
     QString browserLog() const { return dir_.filePath(QStringLiteral("browser.log")); }
+    QString strayBrowserLog() const { return dir_.filePath(QStringLiteral("stray-browser.log")); }
 
     // Changed before start() to set up a hostile environment.
     QProcessEnvironment environment;
@@ -63,6 +64,10 @@ public:
     QStringList stderrLines();
     // The addresses the fake browser was asked to open.
     QStringList browserRequests() const;
+    // Whatever else was started to open an address: the machine's own
+    // launcher or a browser, each line the name it was started by and its
+    // arguments. A game must never get here.
+    QStringList strayBrowserRequests() const;
 
 private:
     QTemporaryDir dir_;

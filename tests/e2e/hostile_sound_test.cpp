@@ -84,16 +84,13 @@ TEST_P(BrokenTunes, TheWholeGamePlaysOn) {
                     ::setuid(kNobody) != 0)
                     ::_exit(126);
             };
-            // A home and a runtime directory of its own, and a browser log it
-            // may write to.
+            // A home and a runtime directory of its own.
             const QString runtime = game.file(QStringLiteral("runtime-nobody"));
             ASSERT_TRUE(QDir().mkdir(runtime));
             ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), kNobody, kNogroup), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
             game.environment.insert(QStringLiteral("HOME"), game.dirPath());
             game.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-            ASSERT_TRUE(writeBytes(game.browserLog(), {}));
-            ASSERT_EQ(::chmod(QFile::encodeName(game.browserLog()).constData(), 0666), 0);
         }
         // The same user really cannot read the tune.
         QProcess cat;

@@ -70,6 +70,11 @@ bool clockCounts(WindowId window, int timeoutMs) {
 }
 
 bool closeLikeAWindowManager(GameRun& game) {
+    // Only the fake browser may have been asked for a page, never the
+    // machine's own launcher or browser, whoever the game ran as.
+    const QStringList stray = game.strayBrowserRequests();
+    EXPECT_TRUE(stray.isEmpty()) << "started past the fake browser: "
+                                 << stray.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(requestClose(game.window()));
     const bool exited = game.waitForExit(RUPINA_EXIT_LIMIT_MS);
     EXPECT_TRUE(exited) << "still running " << RUPINA_EXIT_LIMIT_MS

@@ -46,8 +46,9 @@ void expectOnlyOneLineNotes(const QStringList& lines);
 // `timeoutMs`.
 bool clockCounts(WindowId window, int timeoutMs = 2500);
 
-// Asks the window to close as a window manager does and checks that the game
-// ends by itself within the hang guard, normally and with exit code 0.
+// Checks that nothing but the fake browser was asked to open a page, asks the
+// window to close as a window manager does and checks that the game ends by
+// itself within the hang guard, normally and with exit code 0.
 // Reports failures through gtest; true once the process is gone.
 bool closeLikeAWindowManager(GameRun& game);
 
