@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "failure_line.hpp"
+#include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/sound_output.hpp"
 
 namespace rupina::platform {
