@@ -89,7 +89,7 @@ Form::Form(const PictureLibrary& pictures, platform::Clock& clock)
     for (const ControlDesign& design : designs) {
         if (design.kind == ControlKind::timer) {
             timers_.emplace_back(design.name, std::make_unique<platform::Timer>(
-                                                  clock, design.interval, design.visible));
+                                                  clock, design.interval, design.enabled));
         }
         Control control(*this, design);
         if (design.kind == ControlKind::image) {
