@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "rupina/effects/effects.hpp"
+#include "rupina/platform/identity.hpp"
 #include "rupina/platform/mp3_mci.hpp"
 #include "rupina/platform/qt_clock.hpp"
 #include "rupina/platform/qt_url_launcher.hpp"
@@ -23,9 +24,9 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     startup.reset();
-    QApplication::setApplicationName(QStringLiteral("rupina"));
+    QApplication::setApplicationName(QString::fromUtf8(rupina::platform::kProgramName));
     QApplication::setApplicationVersion(QStringLiteral(RUPINA_VERSION_TEXT));
-    QGuiApplication::setDesktopFileName(QStringLiteral("jp.rupina.Rupina"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(rupina::platform::kAppId));
 
     rupina::platform::QtClock clock;
     rupina::platform::Mp3Mci mci;

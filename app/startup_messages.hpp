@@ -4,9 +4,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "rupina/platform/failure_line.hpp"
 
 namespace rupina::app {
 
@@ -49,9 +50,8 @@ private:
         if (type == QtFatalMsg) {
             // Qt's first complaint names the cause; its last only gives up.
             const QString why = self && !self->held_.empty() ? self->held_.front().text : text;
-            std::fprintf(stderr, "rupina: cannot start: %s\n",
-                         why.section(u'\n', 0, 0).left(160).toLocal8Bit().constData());
-            std::fflush(stderr);
+            platform::writeFailureLine("cannot start: " +
+                                       why.section(u'\n', 0, 0).toLocal8Bit().toStdString());
             std::_Exit(EXIT_FAILURE);
         }
         if (self) self->held_.push_back({type, QByteArray(context.category), text});

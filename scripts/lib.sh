@@ -23,12 +23,12 @@ RUPINA_PACKAGE_PACKAGES=(
 # What the tests add: the test framework, a display, a sound
 # server with a null sink, tools that click, look and listen (and the X
 # library the end-to-end test talks to the game's window with, a font that is
-# not Japanese), the checkers for the desktop files and the code's format,
+# not Japanese and fontconfig's fc-match to find it), the checkers for the desktop files and the code's format,
 # and what builds and checks the Debian package.
 RUPINA_TEST_PACKAGES=(
   libgtest-dev
   "${RUPINA_PACKAGE_PACKAGES[@]}" lintian
-  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core
+  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core fontconfig
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
   desktop-file-utils appstream icoutils clang-format
   libxcb-damage0-dev dbus-daemon

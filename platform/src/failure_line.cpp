@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "failure_line.hpp"
+#include "rupina/platform/failure_line.hpp"
 
 #include <cstdio>
 #include <string>

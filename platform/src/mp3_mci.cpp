@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-#include "failure_line.hpp"
+#include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/mp3_decoder.hpp"
 
 namespace rupina::platform {

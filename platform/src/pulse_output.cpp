@@ -15,7 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "failure_line.hpp"
+#include "rupina/platform/failure_line.hpp"
+#include "rupina/platform/identity.hpp"
 #include "rupina/platform/sound_output.hpp"
 
 namespace rupina::platform {
@@ -317,10 +318,11 @@ void PulseOutput::connect() {
     noAnswer_ = false;
     pa_mainloop_api* const api = pa_threaded_mainloop_get_api(loop_);
     pa_proplist* const properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "ルピナ");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "jp.rupina.Rupina");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kAppName);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kAppId);
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
-    context_ = pa_context_new_with_proplist(api, "rupina", properties);
+    // No name of its own: one given here would replace the list's.
+    context_ = pa_context_new_with_proplist(api, nullptr, properties);
     pa_proplist_free(properties);
     if (context_ == nullptr) {
         contextLost_ = true;

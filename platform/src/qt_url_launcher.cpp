@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <string>
 
-#include "failure_line.hpp"
+#include "rupina/platform/failure_line.hpp"
 
 namespace rupina::platform {
 

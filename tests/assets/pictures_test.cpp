@@ -4,13 +4,12 @@
 // distinguishable at the preview size; the GIFs are single frames with the
 // stated transparent colour around them; the icon holds the fifteen images.
 //
-// This executable links only rupina_assets and Qt6::Gui, which proves that
-// the static library carries its resources to whoever links it.
+// This executable links only rupina_assets, Qt and the tests' main(), which
+// proves that the static library carries its resources to whoever links it.
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -284,12 +283,4 @@ TEST(AssetPictures, IconHoldsTheFifteenStatedImages) {
     }
     EXPECT_EQ(sizes,
               (std::multiset<int>{256, 48, 48, 48, 32, 32, 32, 32, 24, 24, 24, 16, 16, 16, 16}));
-}
-
-int main(int argc, char** argv) {
-    // The picture decoders are plugins; they need an application object but
-    // no display.
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

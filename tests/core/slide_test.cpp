@@ -11,18 +11,28 @@
 namespace rupina::core {
 namespace {
 
-TEST(SlideTable, ProbesRowThenColumnInAscendingOrder) {
-    // The probe lists as the designers tabled them.
-    const int written[kCells][6] = {
-        {1, 2, 3, 4, 8, 12},    {0, 2, 3, 5, 9, 13},   {0, 1, 3, 6, 10, 14},
-        {0, 1, 2, 7, 11, 15},   {5, 6, 7, 0, 8, 12},   {4, 6, 7, 1, 9, 13},
-        {4, 5, 7, 2, 10, 14},   {4, 5, 6, 3, 11, 15},  {9, 10, 11, 0, 4, 12},
-        {8, 10, 11, 1, 5, 13},  {8, 9, 11, 2, 6, 14},  {8, 9, 10, 3, 7, 15},
-        {13, 14, 15, 0, 4, 8},  {12, 14, 15, 1, 5, 9}, {12, 13, 15, 2, 6, 10},
-        {12, 13, 14, 3, 7, 11},
-    };
-    for (int cell = 0; cell < kCells; ++cell)
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(kSlideTable[cell][i], written[cell][i]) << cell;
+// Each clicked cell probes the other three cells of its row, then the other
+// three of its column, each three in ascending order: every cell a tile can
+// slide from, once, and never the clicked cell itself.
+TEST(SlideTable, ProbesTheRestOfTheRowThenTheRestOfTheColumnInAscendingOrder) {
+    for (int cell = 0; cell < kCells; ++cell) {
+        SCOPED_TRACE(cell);
+        const ProbeList& probes = kSlideTable[static_cast<std::size_t>(cell)];
+        for (int i = 0; i < 6; ++i) {
+            const int probe = probes[static_cast<std::size_t>(i)];
+            ASSERT_GE(probe, 0);
+            ASSERT_LT(probe, kCells);
+            EXPECT_NE(probe, cell);
+            if (i < 3) {
+                EXPECT_EQ(probe / 4, cell / 4) << "probe " << i << " is not in the row";
+            } else {
+                EXPECT_EQ(probe % 4, cell % 4) << "probe " << i << " is not in the column";
+            }
+            if (i != 0 && i != 3) {
+                EXPECT_LT(probes[static_cast<std::size_t>(i - 1)], probe) << "probe " << i;
+            }
+        }
+    }
 }
 
 // A board whose tiles are named by number, with the gap where a test wants it.

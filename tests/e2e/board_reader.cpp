@@ -71,25 +71,6 @@ double shareOfColour(const QImage& image, const QRect& area, QRgb colour, int to
     return total == 0 ? 0 : double(match) / total;
 }
 
-double differenceFrom(const QImage& screen, const QRect& area, const QImage& picture) {
-    const QImage drawn =
-        picture.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            const QPoint at(area.left() + x, area.top() + y);
-            if (!screen.valid(at)) continue;
-            const QRgb a = screen.pixel(at);
-            const QRgb b = drawn.pixel(x, y);
-            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                   std::abs(qBlue(a) - qBlue(b));
-            n += 3;
-        }
-    return n == 0 ? 255 : sum / n;
-}
-
 BoardReading readBoard(const QImage& screen) {
     BoardReading reading;
     std::array<Thumb, 15> tiles;

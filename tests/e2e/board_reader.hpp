@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "pixels.hpp"
 #include "solver.hpp"
 
 namespace rupina::e2e {
@@ -32,9 +33,8 @@ Thumb thumbOf(const QImage& image, const QRect& area);
 // How much of an area is one flat colour, 0 to 1 (within a small tolerance).
 double shareOfColour(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24);
 
-// Mean absolute difference per channel between an area of the screen and a
-// picture drawn stretched to it, 0 to 255.
-double differenceFrom(const QImage& screen, const QRect& area, const QImage& picture);
+// How far an area of the screen is from a picture drawn stretched to it.
+using testing::pictureDifference;
 
 // The board as tile numbers (-1 for the empty cell), or why it could not be
 // read: a cell that looks like no tile or like two, a tile on two cells.

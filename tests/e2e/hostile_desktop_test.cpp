@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <functional>
@@ -90,6 +91,17 @@ bool fontconfigWith(GameRun& game, const QString& fonts) {
     return QDir().mkpath(fonts);
 }
 
+// Where this machine keeps a face, as fontconfig finds it; empty when it has
+// no face of that family (fc-match would name a stand-in instead).
+QString fileOfFace(const QString& family) {
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("--format=%{family[0]}\n%{file}"), family});
+    if (!match.waitForFinished(10'000) || match.exitCode() != 0) return {};
+    const QStringList found = QString::fromUtf8(match.readAllStandardOutput()).split(u'\n');
+    return found.size() == 2 && found[0] == family ? found[1] : QString();
+}
+
 struct Surroundings {
     const char* name;
     // Makes the game's surroundings hostile; `keep` holds whatever must live
@@ -134,9 +146,9 @@ const Surroundings kSurroundings[] = {
      [](GameRun& game, std::shared_ptr<void>&) {
          const QString fonts = game.file(QStringLiteral("fonts"));
          ASSERT_TRUE(fontconfigWith(game, fonts));
-         ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                                 fonts + QStringLiteral("/DejaVuSans.ttf")))
-             << "fonts-dejavu-core is not installed";
+         const QString latin = fileOfFace(QStringLiteral("DejaVu Sans"));
+         ASSERT_FALSE(latin.isEmpty()) << "no DejaVu Sans (fonts-dejavu-core) for fc-match";
+         ASSERT_TRUE(QFile::copy(latin, fonts + QLatin1Char('/') + QFileInfo(latin).fileName()));
      }},
     {"NoFontAtAll",
      [](GameRun& game, std::shared_ptr<void>&) {

@@ -120,7 +120,8 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
         won = grab(game.window());
     } while (!backgroundIs(won, kBlack) && !celebrationDeadline.hasExpired());
     ASSERT_TRUE(backgroundIs(won, kBlack)) << "no black background after the last click";
-    EXPECT_LT(differenceFrom(won, boardCell(15).adjusted(1, 1, -1, -1), picture("final.jpg")), 12)
+    EXPECT_LT(pictureDifference(won, boardCell(15).adjusted(1, 1, -1, -1), picture("final.jpg")),
+              12)
         << "cell 15 does not show the final piece";
     // The finished picture over the preview, below where firework B blinks.
     const QRect finished = finishedPicture();
@@ -130,7 +131,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
         picture("finished.jpg")
             .scaled(finished.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .copy(clearOfFireworks.translated(-finished.topLeft()));
-    EXPECT_LT(differenceFrom(won, clearOfFireworks, finishedDrawn), 12)
+    EXPECT_LT(pictureDifference(won, clearOfFireworks, finishedDrawn), 12)
         << "the finished picture does not cover the preview";
     EXPECT_EQ(windowTitle(game.window()), QStringLiteral("rupina"));
 

@@ -167,19 +167,36 @@ std::vector<bool> pinkInk(const QImage& image, const QRect& area) {
     return mask;
 }
 
-// A congratulation drawn in pink on black where the title stands, in the
-// title's face and size as the game picks them.
-QImage drawnTitle(const QString& text, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
+// A congratulation's pink ink where the title stands, drawn in the title's
+// face and size as the game picks them, `lower` pixels below the middle of
+// its line (a face may sit its glyphs a little higher or lower in the line).
+std::vector<bool> drawnTitle(const QString& text, int lower) {
+    const QRect line = titleLine();
+    QImage image(line.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     const QFont font = window::fontFor({"HG創英角ｺﾞｼｯｸUB", 26.25, false});
     painter.setFont(font);
     painter.setPen(QColor(255, 128, 255));
-    const QRect line = titleLine();
-    painter.drawText(QRectF(line.left(), line.top(), line.width(), font.pixelSize()),
+    painter.drawText(QRectF(0, lower, line.width(), font.pixelSize()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
-    return image;
+    painter.end();
+    return pinkInk(image, image.rect());
+}
+
+// Each congratulation as drawnTitle has it, at each height it may sit at.
+constexpr int kTitleSlack = 3;
+const std::vector<std::vector<std::vector<bool>>>& drawnTitles() {
+    static const auto titles = [] {
+        std::vector<std::vector<std::vector<bool>>> all;
+        for (const QString& text : congratulations()) {
+            all.emplace_back();
+            for (int lower = -kTitleSlack; lower <= kTitleSlack; ++lower)
+                all.back().push_back(drawnTitle(text, lower));
+        }
+        return all;
+    }();
+    return titles;
 }
 
 }  // namespace
@@ -190,9 +207,9 @@ TitleReading readTitle(const QImage& screen) {
     const std::vector<bool> seen = pinkInk(screen, line);
     reading.pinkPixels = static_cast<int>(std::count(seen.begin(), seen.end(), true));
     for (std::size_t k = 0; k < congratulations().size(); ++k) {
-        const std::vector<bool> candidate =
-            pinkInk(drawnTitle(congratulations()[k], screen.size()), line);
-        const double overlap = 1.0 - maskDifference(seen, candidate);
+        double overlap = 0;
+        for (const std::vector<bool>& candidate : drawnTitles()[k])
+            overlap = std::max(overlap, 1.0 - maskDifference(seen, candidate));
         if (overlap > reading.overlap) {
             reading.runnerUp = reading.overlap;
             reading.overlap = overlap;

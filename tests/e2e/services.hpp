@@ -5,13 +5,11 @@
 
 #include <QtGlobal>
 
+#include "services_required.hpp"
+
 namespace rupina::e2e {
 
-// scripts/test sets RUPINA_REQUIRE_SERVICES: there a missing display or sound
-// server is a fault of the run, not a reason to skip.
-inline bool servicesRequired() {
-    return qEnvironmentVariableIsSet("RUPINA_REQUIRE_SERVICES");
-}
+using ::rupina::testing::servicesRequired;
 
 }  // namespace rupina::e2e
 

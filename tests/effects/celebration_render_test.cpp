@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "effects_fixture.hpp"
+#include "pixels.hpp"
 
 namespace rupina::testing {
 namespace {
@@ -17,38 +18,11 @@ using window::TwipRect;
 
 using window::drawnRect;
 
-QImage scaledPicture(const core::PictureRef& ref, QSize size) {
-    const auto picture = std::static_pointer_cast<const window::QtPicture>(ref);
-    if (!picture) return {};
-    return picture->image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// Mean difference per channel between the grab and a picture scaled to an
-// image's rectangle, over the pixels `keep` picks (given the pixel and the
-// rectangle it was drawn in).
+// How far what was drawn where an image lies is from its picture, over the
+// pixels `keep` picks (given the pixel and the rectangle it was drawn in).
 double difference(const QImage& shot, const TwipRect& area, const core::PictureRef& ref,
                   auto&& keep) {
-    const QRect drawn = drawnRect(area);
-    const QImage expected = scaledPicture(ref, drawn.size());
-    if (expected.isNull()) return 255.0;
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QPoint at(drawn.left() + x, drawn.top() + y);
-            if (!keep(at, drawn)) continue;
-            const QColor a = shot.pixelColor(at);
-            const QColor b = expected.pixelColor(x, y);
-            sum += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                   std::abs(a.blue() - b.blue());
-            n += 3;
-        }
-    return n ? sum / n : 255.0;
-}
-
-// The inside of an image, clear of any border.
-bool inside(QPoint at, QRect drawn) {
-    return drawn.adjusted(2, 2, -2, -2).contains(at);
+    return pictureDifference(shot, drawnRect(area), imageOf(ref), keep);
 }
 
 // The right column and bottom row: a cell's own edges, where its single-line
@@ -62,12 +36,9 @@ auto ownEdges(QRect covered) {
     };
 }
 
+// Pixels passing `test` where a control is drawn.
 int countPixels(const QImage& shot, const TwipRect& area, auto&& test) {
-    const QRect r = drawnRect(area).intersected(shot.rect());
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) n += test(shot.pixelColor(x, y)) ? 1 : 0;
-    return n;
+    return testing::countPixels(shot, drawnRect(area), test);
 }
 
 bool isBlack(QColor c) {
@@ -75,9 +46,6 @@ bool isBlack(QColor c) {
 }
 bool isPink(QColor c) {
     return c.red() > 220 && c.green() > 90 && c.green() < 170 && c.blue() > 220;
-}
-bool isYellow(QColor c) {
-    return c.red() > 200 && c.green() > 200 && c.blue() < 90;
 }
 
 QImage grabOf(EffectsGame& game, const char* name) {
@@ -117,13 +85,14 @@ TEST(CelebrationRender, ShowsTheFinishedPuzzleOnBlackWithAPinkCongratulation) {
 
     // The finished picture lies over the preview.
     EXPECT_LT(difference(shot, game.parts().finishedPicture.rect(),
-                         board.picture(core::seikai(core::kFinishedPicture)), inside),
+                         board.picture(core::seikai(core::kFinishedPicture)), insideBorder),
               12.0);
     // Every cell shows its piece, the final one in cell 15, with no border.
     for (int cell = 0; cell < 16; ++cell) {
         const core::PictureRef piece = cell == 15 ? board.picture(core::koma(core::kFinalPiece))
                                                   : board.picture(core::seikai(cell));
-        EXPECT_LT(difference(shot, window::komaRect(cell), piece, inside), 12.0) << "cell " << cell;
+        EXPECT_LT(difference(shot, window::komaRect(cell), piece, insideBorder), 12.0)
+            << "cell " << cell;
         EXPECT_LT(difference(shot, window::komaRect(cell), piece, ownEdges(finished)), 20.0)
             << "border on cell " << cell;
     }

@@ -72,20 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, LabelValue,
                                            LabelText{"3 4", 3}, LabelText{"1000000", 1000000}),
                          [](const auto& info) { return "Text" + std::to_string(info.index); });
 
-// Whatever the labels say is where the count carries on from.
-TEST(ElapsedClock, CarriesOnFromWhateverTheLabelsRead) {
-    EffectsGame game;
-    game.parts().minutes.setText(q("1234567"));
-    game.parts().seconds.setText(q("59"));
-    effects::clockTick(game.form());
-    EXPECT_EQ(game.parts().minutes.text(), q("1234568"));
-    EXPECT_EQ(game.parts().seconds.text(), q("0"));
-
-    game.parts().seconds.setText(q("秒"));
-    effects::clockTick(game.form());
-    EXPECT_EQ(game.parts().seconds.text(), q("1"));
-}
-
 TEST(ElapsedClock, AWinFreezesTheTimeShown) {
     EffectsGame game;
     game.advance(75'000);

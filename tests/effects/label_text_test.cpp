@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
 #include <QTextLayout>
@@ -28,10 +29,42 @@ namespace {
 using window::ControlDesign;
 using window::TwipRect;
 
-// Where the window draws a label, and so all it may draw on: its edges
-// rounded to whole pixels.
+// Where the window draws a label, and so where all of its text must lie:
+// its edges rounded to whole pixels.
 QRect labelArea(const TwipRect& r) {
     return window::drawnRect(r);
+}
+
+// Room around the window in a picture of a label's text, for ink that
+// strays past the window's edges.
+constexpr int kRoom = 100;
+
+// A label's text as the window lays it out, drawn with nothing cut away
+// into a clear picture of the window with room all round. The window itself
+// draws a label only inside its rectangle, so a text that overran it would
+// be cut there and never seen; here the overrun shows.
+QImage unclippedText(window::GameWindow& window, const window::Control& label) {
+    QImage picture(window.size() + QSize(2 * kRoom, 2 * kRoom),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.translate(kRoom, kRoom);
+    window.drawLabelText(painter, label);
+    return picture;
+}
+
+// Where a picture has any ink, in window pixels.
+QRect inkOf(const QImage& picture) {
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 0) ink |= QRect(x - kRoom, y - kRoom, 1, 1);
+    return ink;
+}
+
+std::string describe(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " to " +
+           std::to_string(r.right()) + "," + std::to_string(r.bottom());
 }
 
 struct LabelCase {
@@ -138,17 +171,14 @@ TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
             // The message starts off the window's right edge: bring it in whole.
             if (label.rect().right() > window::kFormDesign.clientWidth) label.setLeft(1200);
             label.setVisible(true);
-            label.setText(QString());
-            const QImage blank = game.window().grab().toImage();
             label.setText(text);
-            const QImage shot = game.window().grab().toImage();
-            ASSERT_EQ(blank.size(), shot.size());
-            // For a person to look at: RUPINA_GRAB_DIR=/some/dir keeps the grabs.
+            const QImage drawn = unclippedText(game.window(), label);
+            // For a person to look at: RUPINA_GRAB_DIR=/some/dir keeps the pictures.
             if (const QString dir = qEnvironmentVariable("RUPINA_GRAB_DIR"); !dir.isEmpty())
-                shot.save(QStringLiteral("%1/label-%2%3-%4.png")
-                              .arg(dir, QString::fromLatin1(c.name))
-                              .arg(c.index)
-                              .arg(k));
+                drawn.save(QStringLiteral("%1/label-%2%3-%4.png")
+                               .arg(dir, QString::fromLatin1(c.name))
+                               .arg(c.index)
+                               .arg(k));
 
             const QFont font = window::labelFont(label.design());
             const qreal width = window::exactRect(label.rect()).width();
@@ -156,10 +186,11 @@ TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
             EXPECT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
 
             const QRect allowed = labelArea(label.rect());
-            int outside = 0;
-            const QRect ink = inkBetween(blank, shot, &outside, allowed);
-            EXPECT_EQ(outside, 0) << "pixels drawn outside the label";
+            const QRect ink = inkOf(drawn);
             ASSERT_FALSE(ink.isEmpty()) << "nothing drawn";
+            // None of the text is lost at any edge, top and bottom included.
+            EXPECT_TRUE(allowed.contains(ink))
+                << "ink " << describe(ink) << " outside the label " << describe(allowed);
             // A fixed-size label keeps its text off its edges; an auto-size
             // one is exactly as wide as its text. Either way all of the
             // widest line is seen, not just the part that fits.
@@ -171,8 +202,6 @@ TEST(LabelText, TheLongestTextsStayOnTheLabelsLinesAndInsideIt) {
             for (const QString& line : lines)
                 widest = std::max(widest, QFontMetricsF(font).tightBoundingRect(line).width());
             EXPECT_GE(ink.width(), widest - 2);
-            // The ink of the last line ends inside the label.
-            EXPECT_LT(ink.bottom(), allowed.bottom() + 1);
             if (c.lines == 1) {
                 EXPECT_LE(ink.height(), font.pixelSize() + 2);
             }

@@ -20,7 +20,7 @@ void expectDesignState(window::Form& form) {
         const std::string what = std::string(d.name) + "(" + std::to_string(d.index) + ")";
         if (d.kind == window::ControlKind::timer) {
             platform::Timer& timer = namedTimer(form, d.name);
-            EXPECT_EQ(timer.enabled(), d.visible || d.name == "M1") << what;
+            EXPECT_EQ(timer.enabled(), d.enabled || d.name == "M1") << what;
             EXPECT_EQ(timer.interval(), d.interval) << what;
             continue;
         }

@@ -95,8 +95,4 @@ std::vector<std::string> StderrCapture::lines() const {
     return lines;
 }
 
-bool servicesRequired() {
-    return qEnvironmentVariable("RUPINA_REQUIRE_SERVICES") == u"1";
-}
-
 }  // namespace rupina::platform::test_support

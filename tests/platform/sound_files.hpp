@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "services_required.hpp"
 #include "write_file.hpp"
 
 namespace rupina::platform::test_support {
@@ -61,6 +62,6 @@ private:
 };
 
 // Whether the tests must fail, not skip, when a service they need is absent.
-bool servicesRequired();
+using ::rupina::testing::servicesRequired;
 
 }  // namespace rupina::platform::test_support

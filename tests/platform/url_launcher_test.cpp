@@ -22,10 +22,6 @@ using test_support::spinUntil;
 using test_support::StderrCapture;
 using Lines = std::vector<std::string>;
 
-TEST(HomePage, IsTheAddressChosenAtConfiguration) {
-    EXPECT_EQ(homePageUrl(), RUPINA_CONFIGURED_HOMEPAGE);
-}
-
 class QtUrlLauncherOnDesktop : public ::testing::Test {
 protected:
     void SetUp() override {

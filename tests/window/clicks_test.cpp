@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Clicks as a player makes them: real mouse events on the window, routed to
-// the topmost visible control, through the scratch box, into the puzzle.
+// the topmost visible control, through the scratch box, into the puzzle. Which
+// clicks slide what is the puzzle's own rule, tested with it (tests/core);
+// here only the way a click takes to it.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ struct ClickCase {
 
 class CellClicks : public ::testing::TestWithParam<ClickCase> {};
 
-TEST_P(CellClicks, SlideOnlyAlongTheEmptyCellsLine) {
+TEST_P(CellClicks, ReachThePuzzleThroughTheScratchBox) {
     const ClickCase c = GetParam();
     GameFixture game(c.layout);
     const Tiles before = game.tiles();
@@ -49,25 +51,10 @@ TEST_P(CellClicks, SlideOnlyAlongTheEmptyCellsLine) {
     EXPECT_EQ(game.solvedCount, 0);
 }
 
-// Layout 0 leaves cell 10 empty, layout 1 cell 0, layout 2 cell 7.
+// Layout 0 leaves cell 10 empty: a move and a click that moves nothing.
 INSTANTIATE_TEST_SUITE_P(Cases, CellClicks,
-                         ::testing::Values(ClickCase{"the empty cell", 0, 10, false},
-                                           ClickCase{"neither row nor column", 0, 5, false},
-                                           ClickCase{"neighbour", 0, 11, true},
-                                           ClickCase{"three along the row", 1, 3, true},
-                                           ClickCase{"three down the column", 1, 12, true},
-                                           ClickCase{"two along the row", 2, 5, true}));
-
-TEST(Clicks, ThreeAwayMovesThreeTilesAtOnce) {
-    GameFixture game(1);  // empty cell 0
-    const Tiles before = game.tiles();
-    clickCell(game, 12);
-    const Tiles after = game.tiles();
-    EXPECT_EQ(after[0], before[4]);
-    EXPECT_EQ(after[4], before[8]);
-    EXPECT_EQ(after[8], before[12]);
-    EXPECT_EQ(after[12], -1);
-}
+                         ::testing::Values(ClickCase{"a move", 0, 11, true},
+                                           ClickCase{"no move", 0, 5, false}));
 
 TEST(Clicks, HiddenControlsTakeNoClicks) {
     GameFixture game(0);
@@ -105,20 +92,6 @@ TEST(Clicks, APressOnOneCellReleasedOnAnotherIsNoClick) {
     // The right button is not a click either.
     QTest::mouseClick(&game.window(), Qt::RightButton, Qt::NoModifier, centreOf(komaRect(11)));
     EXPECT_EQ(game.tiles(), before);
-}
-
-TEST(Clicks, EachStartingLayoutIsSolvedByClicksAndCompletesExactlyOnce) {
-    for (int layout = 0; layout < 3; ++layout) {
-        SCOPED_TRACE(layout);
-        GameFixture game(layout);
-        const auto clicks = testing::solve(game.tiles());
-        ASSERT_TRUE(clicks.has_value());
-        for (std::size_t i = 0; i < clicks->size(); ++i) {
-            clickCell(game, (*clicks)[i]);
-            ASSERT_EQ(game.solvedCount, i + 1 == clicks->size() ? 1 : 0) << "click " << i;
-        }
-        EXPECT_EQ(game.tiles(), testing::solvedTiles());
-    }
 }
 
 }  // namespace

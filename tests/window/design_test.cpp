@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game_fixture.hpp"
+#include "pixels.hpp"
 #include "rupina/window/fonts.hpp"
 
 namespace rupina::window {
@@ -25,10 +26,6 @@ QImage grabOf(GameWindow& window) {
     QImage shot = window.grab().toImage();
     EXPECT_EQ(shot.devicePixelRatio(), 1.0) << "the pixel positions below are at 96 dpi";
     return shot;
-}
-
-bool isBackgroundCyan(QColor c) {
-    return c.red() < 30 && c.green() > 225 && c.blue() > 225;
 }
 
 // A straight black line across the window, as the single-line borders draw.
@@ -104,8 +101,7 @@ TEST(Design, TheBoardAndThePreviewAreDrawnOnTheirLinesOnCyan) {
         QPoint first;
         for (int y = b.area.top(); y <= b.area.bottom(); ++y)
             for (int x = b.area.left(); x <= b.area.right(); ++x)
-                if (!isBackgroundCyan(shot.pixelColor(x, y)) && notCyan++ == 0)
-                    first = QPoint(x, y);
+                if (!testing::isCyan(shot.pixelColor(x, y)) && notCyan++ == 0) first = QPoint(x, y);
         EXPECT_EQ(notCyan, 0) << b.what << ": first at " << first.x() << ", " << first.y();
     }
 }
@@ -140,17 +136,10 @@ TEST(Design, EveryPointOfTheBoardLandsOnTheCellDrawnThere) {
 }
 
 QImage pictureDrawnAs(const Control& image) {
-    const auto picture = std::static_pointer_cast<const QtPicture>(image.picture());
-    if (!picture) return {};
-    return picture->image()
-        .convertToFormat(QImage::Format_ARGB32)
+    const QImage picture = testing::imageOf(image.picture());
+    if (picture.isNull()) return {};
+    return picture.convertToFormat(QImage::Format_ARGB32)
         .scaled(drawnRect(image.rect()).size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-double channelDifference(QColor a, QColor b) {
-    return (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-            std::abs(a.blue() - b.blue())) /
-           3.0;
 }
 
 // Where two controls overlap: the pixels both cover, clear of their edges,
@@ -183,7 +172,7 @@ struct Overlapping {
         const QPoint origin = drawnRect(image.rect()).topLeft();
         double sum = 0;
         for (const QPoint p : opaque)
-            sum += channelDifference(shot.pixelColor(p), picture.pixelColor(p - origin));
+            sum += testing::channelDifference(shot.pixelColor(p), picture.pixelColor(p - origin));
         return opaque.empty() ? -1.0 : sum / static_cast<double>(opaque.size());
     }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What waits for the window's first frame: the music the load step asks for,
-// and the icon's full set of sizes.
+// and the icon's full set of sizes. The time limit that stands in for a frame
+// that never comes runs on the game's clock, here a virtual one: it passes
+// only when a test moves that clock.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,9 @@ struct DeferredGame {
     GameWindow& window() { return *session->window(); }
 };
 
+// A hang guard only: the frame comes as soon as the event loop paints.
+constexpr int kHangGuardMs = 10'000;
+
 TEST(FirstFrame, TheMusicStartsRightAfterTheFirstFrameAndTheFullIconFollows) {
     DeferredGame game;
     // Shown, not yet painted: the music waits, the icon is one small picture.
@@ -79,15 +84,16 @@ TEST(FirstFrame, TheMusicStartsRightAfterTheFirstFrameAndTheFullIconFollows) {
     EXPECT_EQ(game.window().windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.window()));
-    // Well before the time limit that stands in for a frame that never comes.
-    QTRY_COMPARE_WITH_TIMEOUT(game.player.sent, Sent{kPlay}, GameSession::kFirstFrameLimitMs / 2);
+    // The game's clock stands still, so only the frame can let the music out.
+    QTRY_COMPARE_WITH_TIMEOUT(game.player.sent, Sent{kPlay}, kHangGuardMs);
     EXPECT_TRUE(game.paintedBeforeMusic);
     EXPECT_EQ(game.window().windowIcon().availableSizes(),
               QIcon(QStringLiteral(":/pictures/rupina.ico")).availableSizes());
 
-    // Once is once: a restart and the time limit report nothing.
+    // Once is once: a restart, its frame and the time limit report nothing.
     game.session->restart();
-    QTest::qWait(GameSession::kFirstFrameLimitMs + 200);
+    QTest::qWait(50);
+    game.clock.advance(GameSession::kFirstFrameLimitMs);
     EXPECT_EQ(game.firstFrames, 1);
     EXPECT_EQ(game.player.sent, (Sent{kPlay, kCloseGame, kCloseSeikou, kPlay}));
 }
@@ -96,9 +102,16 @@ TEST(FirstFrame, AWindowClosedBeforeItsFirstFrameStillClosesWhatItPlayedInOrder)
     DeferredGame game;
     game.window().close();
     EXPECT_TRUE(game.player.sent.empty());
-    // No frame comes now; the time limit lets the held commands out.
-    QTRY_COMPARE_WITH_TIMEOUT(game.player.sent, (Sent{kPlay, kCloseGame, kCloseSeikou}),
-                              GameSession::kFirstFrameLimitMs * 3);
+    // No frame comes now; the time limit, and nothing sooner, lets the held
+    // commands out.
+    game.clock.advance(GameSession::kFirstFrameLimitMs - 1);
+    EXPECT_TRUE(game.player.sent.empty());
+    EXPECT_EQ(game.firstFrames, 0);
+    game.clock.advance(1);
+    EXPECT_EQ(game.player.sent, (Sent{kPlay, kCloseGame, kCloseSeikou}));
+    EXPECT_EQ(game.firstFrames, 1);
+    // The limit has stood down: no second report, however long the wait.
+    game.clock.advance(10 * GameSession::kFirstFrameLimitMs);
     EXPECT_EQ(game.firstFrames, 1);
 }
 

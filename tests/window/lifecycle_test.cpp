@@ -72,7 +72,9 @@ TEST(Lifecycle, TwoQuickRestartsCloseAndReopenTheMusicEachTime) {
     Sent twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(game.mci.commands(), twice);
-    EXPECT_EQ(game.clock.armedCount(), 2u);
+    // Only the last form's T and M1, and the session's wait for a first frame
+    // (this window is never painted).
+    EXPECT_EQ(game.clock.armedCount(), 3u);
 }
 
 TEST(Lifecycle, RestartButtonStartsAFreshGameInTheSameWindowAsFirstShown) {
@@ -109,9 +111,12 @@ TEST(Lifecycle, ClosingTheWindowClosesBothSoundsOnceAndReportsIt) {
     game.window().close();
     EXPECT_TRUE(closed);
     EXPECT_EQ(game.mci.commands(), (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")"}));
-    EXPECT_EQ(game.clock.armedCount(), 0u);
+    // The form's timers are all stopped; only the session's wait for a first
+    // frame goes on, to let out any sound still held for one.
+    EXPECT_EQ(game.clock.armedCount(), 1u);
     game.session.reset();  // destroying the closed window sends nothing more
     EXPECT_EQ(game.mci.sent.size(), 2u);
+    EXPECT_EQ(game.clock.armedCount(), 0u);
 }
 
 TEST(Lifecycle, TheAuthorsButtonOpensTheHomePageAndTouchesNothingElse) {

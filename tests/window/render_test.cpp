@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game_fixture.hpp"
+#include "pixels.hpp"
 #include "repaint_log.hpp"
 
 namespace rupina::window {
@@ -16,39 +17,19 @@ using testing::centreOf;
 using testing::GameFixture;
 using testing::namedControl;
 
-bool isCyan(QColor c) {
-    return c.red() < 30 && c.green() > 225 && c.blue() > 225;
-}
+using testing::isCyan;
+using testing::isYellow;
 
+// Pixels passing `test` where a control is drawn.
 int countPixels(const QImage& image, const TwipRect& area, auto&& test) {
-    const QRect r = repaintRect(area).intersected(image.rect());
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
-    return n;
+    return testing::countPixels(image, repaintRect(area), test);
 }
 
-// Mean difference per channel between what was drawn inside an image's
-// border and the picture scaled to the same place.
+// How far what was drawn inside an image's border is from its picture.
 double differenceFromPicture(const QImage& shot, const TwipRect& area,
                              const core::PictureRef& ref) {
-    const auto picture = std::static_pointer_cast<const QtPicture>(ref);
-    if (!picture) return 255.0;
-    const QRect drawn = drawnRect(area);
-    const QRect inside = drawn.adjusted(2, 2, -2, -2);
-    const QImage expected =
-        picture->image().scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    double sum = 0;
-    int n = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor a = shot.pixelColor(x, y);
-            const QColor b = expected.pixelColor(x - drawn.left(), y - drawn.top());
-            sum += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                   std::abs(a.blue() - b.blue());
-            n += 3;
-        }
-    return n ? sum / n : 255.0;
+    return testing::pictureDifference(shot, drawnRect(area), testing::imageOf(ref),
+                                      testing::insideBorder);
 }
 
 TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
@@ -84,7 +65,7 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
     EXPECT_EQ(shot.pixelColor(edgeX, centreOf(komaRect(0)).y()), QColor(Qt::black));
 
     // The title in yellow, the clock in blue, the caption under the preview.
-    auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 90; };
+    auto yellow = [](QColor c) { return isYellow(c); };
     auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
     EXPECT_GT(countPixels(shot, game.form().parts().title.rect(), yellow), 400);
     EXPECT_GT(countPixels(shot, game.form().parts().previewCaption.rect(), yellow), 60);

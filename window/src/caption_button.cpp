@@ -3,7 +3,8 @@
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTextLayout>
+
+#include "rupina/window/fonts.hpp"
 
 namespace rupina::window {
 
@@ -19,19 +20,11 @@ CaptionButton::CaptionButton(const QString& caption, QWidget* parent) : QPushBut
 }
 
 QStringList CaptionButton::captionLines() const {
-    QTextLayout layout(text(), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const qreal lineWidth = std::max(1, width() - 2 * kMargin);
     QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(lineWidth);
-        const QString part = text().mid(line.textStart(), line.textLength()).trimmed();
+    for (const QString& line : wrapLines(text(), font(), std::max(1, width() - 2 * kMargin))) {
+        const QString part = line.trimmed();
         if (!part.isEmpty()) lines << part;
     }
-    layout.endLayout();
     return lines;
 }
 

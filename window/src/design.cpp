@@ -20,8 +20,9 @@ constexpr BgrColor kMagenta = 0x00FF00FF;
 
 constexpr ControlDesign timer(std::string_view name, int interval, bool enabled) {
     ControlDesign c{ControlKind::timer, name};
+    c.visible = false;
+    c.enabled = enabled;
     c.interval = interval;
-    c.visible = enabled;
     return c;
 }
 
@@ -30,7 +31,6 @@ constexpr ControlDesign image(std::string_view name, int index, TwipRect rect, b
     ControlDesign c{ControlKind::image, name, index, rect, visible};
     c.picture = picture;
     c.border = border;
-    c.stretch = true;
     return c;
 }
 

@@ -8,8 +8,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
+#include "rupina/platform/failure_line.hpp"
 #include "rupina/window/twips.hpp"
 
 namespace rupina::window {
@@ -52,7 +53,7 @@ void registerGameFaces() {
         for (const char* path : {":/fonts/rupina-gothic.otf", ":/fonts/rupina-pop.ttf"}) {
             const QResource resource(QString::fromLatin1(path));
             if (!resource.isValid()) {
-                std::fprintf(stderr, "rupina: the game's face %s is missing\n", path);
+                platform::writeFailureLine(std::string("the game's face ") + path + " is missing");
                 continue;
             }
             // Stored uncompressed: Qt reads the face from the program's own data.
@@ -62,7 +63,8 @@ void registerGameFaces() {
                                               static_cast<qsizetype>(resource.size()))
                     : resource.uncompressedData();
             if (QFontDatabase::addApplicationFontFromData(data) < 0)
-                std::fprintf(stderr, "rupina: the game's face %s cannot be read\n", path);
+                platform::writeFailureLine(std::string("the game's face ") + path +
+                                           " cannot be read");
         }
         return true;
     }();

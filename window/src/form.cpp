@@ -4,8 +4,10 @@
 #include <QFontMetricsF>
 #include <cassert>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "rupina/platform/failure_line.hpp"
 #include "rupina/window/fonts.hpp"
 
 namespace rupina::window {
@@ -87,7 +89,7 @@ Form::Form(const PictureLibrary& pictures, platform::Clock& clock)
     for (const ControlDesign& design : designs) {
         if (design.kind == ControlKind::timer) {
             timers_.emplace_back(design.name, std::make_unique<platform::Timer>(
-                                                  clock, design.interval, design.visible));
+                                                  clock, design.interval, design.enabled));
         }
         Control control(*this, design);
         if (design.kind == ControlKind::image) {
@@ -134,18 +136,14 @@ platform::Timer* Form::findTimer(std::string_view name) {
 FormParts Form::resolveParts() {
     const auto control = [this](std::string_view name, int index = -1) -> Control& {
         if (Control* c = find(name, index)) return *c;
-        if (index < 0)
-            std::fprintf(stderr, "rupina: the form's design has no control %.*s\n",
-                         static_cast<int>(name.size()), name.data());
-        else
-            std::fprintf(stderr, "rupina: the form's design has no control %.*s(%d)\n",
-                         static_cast<int>(name.size()), name.data(), index);
+        std::string what = "the form's design has no control " + std::string(name);
+        if (index >= 0) what += "(" + std::to_string(index) + ")";
+        platform::writeFailureLine(what);
         std::abort();
     };
     const auto timer = [this](std::string_view name) -> platform::Timer& {
         if (platform::Timer* t = findTimer(name)) return *t;
-        std::fprintf(stderr, "rupina: the form's design has no timer %.*s\n",
-                     static_cast<int>(name.size()), name.data());
+        platform::writeFailureLine("the form's design has no timer " + std::string(name));
         std::abort();
     };
     std::array<Control*, core::kCells> cells{};

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -88,10 +87,13 @@ void GameSession::start() {
     centring_ = new FrameCentring(*window_);
     beginGame();
     window_->show();
-    QTimer::singleShot(kFirstFrameLimitMs, &watch_, [this] { reportFirstFrame(); });
+    firstFrameLimit_ =
+        std::make_unique<platform::Timer>(services_.clock, kFirstFrameLimitMs, /*enabled=*/true);
+    firstFrameLimit_->setHandler([this] { reportFirstFrame(); });
 }
 
 void GameSession::reportFirstFrame() {
+    if (firstFrameLimit_) firstFrameLimit_->setEnabled(false);
     if (std::exchange(firstFrameReported_, true)) return;
     emit firstFrame();
 }

@@ -2,10 +2,12 @@
 #include "rupina/window/game_window.hpp"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "rupina/core/layouts.hpp"
@@ -244,7 +246,8 @@ const QFont& GameWindow::fontOf(const Control& label) {
     return found->second;
 }
 
-const std::vector<QStaticText>& GameWindow::linesOf(const Control& label, const QFont& font) {
+const std::vector<GameWindow::LabelLine>& GameWindow::linesOf(const Control& label,
+                                                              const QFont& font) {
     LabelLines& cached = labelLines_[&label.design()];
     if (cached.text == label.text() && cached.width == label.width()) return cached.lines;
     cached.text = label.text();
@@ -254,34 +257,54 @@ const std::vector<QStaticText>& GameWindow::linesOf(const Control& label, const 
     const QStringList lines = label.design().autoSize
                                   ? QStringList{label.text()}
                                   : wrapLines(label.text(), font, exactRect(label.rect()).width());
+    const QFontMetricsF metrics(font);
     for (const QString& line : lines) {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
         text.setPerformanceHint(QStaticText::AggressiveCaching);
         text.prepare(QTransform(), font);
-        cached.lines.push_back(std::move(text));
+        // A static text is drawn from its top, its baseline one ascent below.
+        const QRectF ink = metrics.tightBoundingRect(line).translated(0, metrics.ascent());
+        cached.lines.push_back({std::move(text), ink.top(), ink.bottom()});
     }
     return cached.lines;
 }
 
 void GameWindow::drawLabel(QPainter& painter, const Control& label) {
-    const QFont& font = fontOf(label);
-    const QRectF area = exactRect(label.rect());
-    const qreal lineHeight = font.pixelSize();
     // A label draws only inside its own rectangle, which is what gets
     // repainted when it changes.
     painter.save();
     painter.setClipRect(drawnRect(label.rect()));
+    drawLabelText(painter, label);
+    painter.restore();
+}
+
+void GameWindow::drawLabelText(QPainter& painter, const Control& label) {
+    const QFont& font = fontOf(label);
+    const QRectF area = exactRect(label.rect());
+    const qreal lineHeight = font.pixelSize();
+    painter.save();
     painter.setFont(font);
     painter.setPen(toQColor(label.foreColor()));
     const bool centre = label.design().alignment == Alignment::centre;
+    // The rows of pixels the label may draw on, as the window clips it.
+    const QRect rows = drawnRect(label.rect());
+    const qreal ascent = QFontMetricsF(font).ascent();
     qreal y = area.top();
-    for (const QStaticText& line : linesOf(label, font)) {
-        const qreal width = line.size().width();
+    for (const LabelLine& line : linesOf(label, font)) {
+        const qreal width = line.text.size().width();
         const qreal x = centre ? area.left() + (area.width() - width) / 2 : area.left();
-        // Centred in its line like the text drawn into a rectangle.
-        const qreal top = y + (lineHeight - line.size().height()) / 2;
-        painter.drawStaticText(QPointF(x, top), line);
+        // Centred in its line like the text drawn into a rectangle. A face
+        // whose glyphs sit low in their box (the gothic standing in for the
+        // title's) would then run past the label's foot and lose the bottom
+        // of its strokes to the label's edge: such a line is lifted onto the
+        // whole pixel row where all of it shows, a row spare for smoothing.
+        qreal top = y + (lineHeight - line.text.size().height()) / 2;
+        const qreal baseline = std::round(top + ascent);
+        const qreal lowest = std::floor(rows.bottom() + 1 - (line.inkBottom - ascent)) - 1;
+        const qreal highest = std::ceil(rows.top() - (line.inkTop - ascent));
+        if (baseline > lowest) top = std::max(lowest, highest) - ascent;
+        painter.drawStaticText(QPointF(x, top), line.text);
         y += lineHeight;
     }
     painter.restore();

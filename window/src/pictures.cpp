@@ -2,8 +2,10 @@
 #include "rupina/window/pictures.hpp"
 
 #include <QImageReader>
-#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "rupina/platform/failure_line.hpp"
 
 namespace rupina::window {
 
@@ -22,8 +24,8 @@ QImage decode(const char* path) {
     QImageReader reader(QString::fromLatin1(path));
     const QImage image = reader.read();
     if (image.isNull()) {
-        std::fprintf(stderr, "rupina: picture %s could not be read: %s\n", path,
-                     qPrintable(reader.errorString()));
+        platform::writeFailureLine(std::string("picture ") + path +
+                                   " could not be read: " + reader.errorString().toStdString());
         return {};
     }
     // Premultiplied ARGB is what the raster painter draws fastest, and the

@@ -36,14 +36,16 @@ struct FontDesign {
 
 // One control in its design state. The table of these, in design order, is
 // the whole form: building a window from it is what makes a restart put
-// every control back as it was.
+// every control back as it was. An image always draws its picture stretched
+// to its rectangle, so no field says so.
 struct ControlDesign {
     ControlKind kind;
     std::string_view name;
     int index = -1;  // element of a control array, or -1
     TwipRect rect{};
-    bool visible = true;  // for timers: enabled
-    int interval = 0;     // timers only, milliseconds
+    bool visible = true;   // shown at creation; a timer is never shown
+    bool enabled = false;  // timers only: ticking from creation
+    int interval = 0;      // timers only, milliseconds
     std::string_view text{};
     // Fixed-size labels: a text wider than any the label starts with that it
     // must still show within its lines (the clock's longest count).
@@ -55,7 +57,6 @@ struct ControlDesign {
     Alignment alignment = Alignment::centre;
     bool autoSize = false;
     bool border = false;  // single-line border
-    bool stretch = false;
     PictureId picture = PictureId::none;
 };
 

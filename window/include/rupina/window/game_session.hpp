@@ -43,7 +43,7 @@ public:
     int gamesStarted() const { return gamesStarted_; }
 
     // How long the first window may take to paint before the game goes on
-    // as if it had.
+    // as if it had; counted on the game's clock.
     static constexpr int kFirstFrameLimitMs = 1000;
 
 signals:
@@ -67,8 +67,8 @@ private:
     FrameCentring* centring_ = nullptr;  // owned by the window
     int gamesStarted_ = 0;
     bool firstFrameReported_ = false;
-    // Context of the time limit on the first frame: it ends with the session.
-    QObject watch_;
+    // The time limit on the first frame: one tick, then it stands down.
+    std::unique_ptr<platform::Timer> firstFrameLimit_;
 };
 
 }  // namespace rupina::window

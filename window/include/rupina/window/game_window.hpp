@@ -55,6 +55,11 @@ public:
     // The window's client area in pixels at its design size.
     static QSize designClientSize();
 
+    // A label's text drawn where the window lays it out, but with nothing
+    // cut away: the window itself draws a label only inside its rectangle,
+    // and this is how a check sees whether any of a text would fall outside.
+    void drawLabelText(QPainter& painter, const Control& label);
+
 signals:
     // For whoever assembles a game: a click has solved the board, the
     // restart button asks for a new game, the player has closed the window.
@@ -106,13 +111,19 @@ private:
     std::map<const ControlDesign*, QFont> fonts_;
     // Each label's text broken into lines and shaped once, until its text
     // or width changes: the scrolling message is redrawn on every tick.
+    struct LabelLine {
+        QStaticText text;
+        // Where the line's ink starts and ends below the top it is drawn at.
+        qreal inkTop = 0;
+        qreal inkBottom = 0;
+    };
     struct LabelLines {
         QString text;
         int width = -1;
-        std::vector<QStaticText> lines;
+        std::vector<LabelLine> lines;
     };
     std::map<const ControlDesign*, LabelLines> labelLines_;
-    const std::vector<QStaticText>& linesOf(const Control& label, const QFont& font);
+    const std::vector<LabelLine>& linesOf(const Control& label, const QFont& font);
     const QFont& fontOf(const Control& label);
 };
 

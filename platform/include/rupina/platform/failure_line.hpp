@@ -5,7 +5,8 @@
 
 namespace rupina::platform {
 
-// Writes "rupina: <what>" as exactly one line on stderr. Anything in `what`
+// Every note the game prints, from any part of it, goes out through here:
+// "rupina: <what>" as exactly one line on stderr. Anything in `what`
 // that could break the line or steer the terminal (control characters, a
 // command with a newline in it) is shown as '?', and very long text is cut,
 // so one failure can never take more than one line.

@@ -1,16 +1,166 @@
 // SPDX-License-Identifier: MIT
-#include "rupina/platform/virtual_clock.hpp"
-
+// The timers' contract on both clocks the game has: Qt's event loop, which
+// the game runs on, and the virtual clock the other tests run on. Each case of
+// the contract is written once and runs on both; what only one clock can show
+// follows it: the exact moments and order of the virtual clock's ticks, and
+// the Qt clock's clean-up.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "event_loop.hpp"
+#include "rupina/platform/qt_clock.hpp"
+#include "rupina/platform/virtual_clock.hpp"
+
 namespace rupina::platform {
 namespace {
+
+using test_support::spinFor;
+using test_support::spinUntil;
+
+// Qt's clock runs on the event loop, in real time.
+struct OnQtClock {
+    QtClock clock;
+    bool runUntil(const std::function<bool()>& done) { return spinUntil(done); }
+    void runFor(int ms) { spinFor(ms); }
+};
+
+// The virtual clock runs only when told to, a millisecond at a time here.
+struct OnVirtualClock {
+    VirtualClock clock;
+    bool runUntil(const std::function<bool()>& done) {
+        for (int ms = 0; ms < 60'000 && !done(); ++ms) clock.advance(1);
+        return done();
+    }
+    void runFor(int ms) { clock.advance(ms); }
+};
+
+template <class On>
+class TimerContract : public ::testing::Test {
+protected:
+    On on;
+    Clock& clock() { return on.clock; }
+};
+
+struct ClockNames {
+    template <class On>
+    static std::string GetName(int) {
+        return std::is_same_v<On, OnQtClock> ? "QtClock" : "VirtualClock";
+    }
+};
+
+using Clocks = ::testing::Types<OnQtClock, OnVirtualClock>;
+TYPED_TEST_SUITE(TimerContract, Clocks, ClockNames);
+
+TYPED_TEST(TimerContract, AnEnabledTimerTicksOnlyOnceItsClockRuns) {
+    Timer timer{this->clock(), 5, true};
+    int ticks = 0;
+    timer.setHandler([&] { ++ticks; });
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(this->on.runUntil([&] { return ticks >= 3; }));
+}
+
+TYPED_TEST(TimerContract, DisabledAndZeroIntervalTimersStayQuiet) {
+    Timer disabled{this->clock(), 5, false};
+    Timer zero{this->clock(), 0, true};
+    Timer negative{this->clock(), -5, true};
+    Timer witness{this->clock(), 5, true};
+    int quietTicks = 0;
+    int witnessTicks = 0;
+    disabled.setHandler([&] { ++quietTicks; });
+    zero.setHandler([&] { ++quietTicks; });
+    negative.setHandler([&] { ++quietTicks; });
+    witness.setHandler([&] { ++witnessTicks; });
+    ASSERT_TRUE(this->on.runUntil([&] { return witnessTicks >= 10; }));
+    EXPECT_EQ(quietTicks, 0);
+}
+
+TYPED_TEST(TimerContract, AHandlerThatDisablesItsOwnTimerStopsItUntilEnabledAgain) {
+    Timer once{this->clock(), 5, true};
+    int ticks = 0;
+    once.setHandler([&] {
+        ++ticks;
+        once.setEnabled(false);
+    });
+    ASSERT_TRUE(this->on.runUntil([&] { return ticks >= 1; }));
+    this->on.runFor(100);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(once.enabled());
+
+    once.setEnabled(true);
+    EXPECT_TRUE(this->on.runUntil([&] { return ticks >= 2; }));
+}
+
+TYPED_TEST(TimerContract, AHandlerCanHandOverToAnotherTimer) {
+    Timer first{this->clock(), 5, true};
+    Timer second{this->clock(), 5, false};
+    int firstTicks = 0;
+    int secondTicks = 0;
+    first.setHandler([&] {
+        ++firstTicks;
+        second.setEnabled(true);
+        first.setEnabled(false);
+    });
+    second.setHandler([&] { ++secondTicks; });
+    ASSERT_TRUE(this->on.runUntil([&] { return secondTicks >= 3; }));
+    EXPECT_EQ(firstTicks, 1);
+}
+
+TYPED_TEST(TimerContract, AnIntervalBelowOneSetInsideTheHandlerEndsTheTicks) {
+    Timer timer{this->clock(), 5, true};
+    int ticks = 0;
+    timer.setHandler([&] {
+        ++ticks;
+        timer.setInterval(0);
+    });
+    ASSERT_TRUE(this->on.runUntil([&] { return ticks >= 1; }));
+    this->on.runFor(100);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(timer.enabled());  // only the interval stops it
+
+    // Given a real interval again, it ticks as before.
+    timer.setHandler([&] { ++ticks; });
+    timer.setInterval(5);
+    EXPECT_TRUE(this->on.runUntil([&] { return ticks >= 2; }));
+}
+
+TYPED_TEST(TimerContract, ATimerMayBeDestroyedFromItsOwnHandler) {
+    auto self = std::make_unique<Timer>(this->clock(), 5, true);
+    int ticks = 0;
+    self->setHandler([&] {
+        ++ticks;
+        self.reset();
+    });
+    ASSERT_TRUE(this->on.runUntil([&] { return ticks >= 1; }));
+    this->on.runFor(50);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(self, nullptr);
+}
+
+TYPED_TEST(TimerContract, ATimerDestroyedByAnotherTimersHandlerNeverTicksAgain) {
+    auto doomed = std::make_unique<Timer>(this->clock(), 5, true);
+    int doomedTicks = 0;
+    doomed->setHandler([&] { ++doomedTicks; });
+    Timer killer{this->clock(), 12, true};
+    int killerTicks = 0;
+    killer.setHandler([&] {
+        ++killerTicks;
+        doomed.reset();
+    });
+    ASSERT_TRUE(this->on.runUntil([&] { return killerTicks >= 1; }));
+    const int before = doomedTicks;
+    EXPECT_TRUE(this->on.runUntil([&] { return killerTicks >= 3; }));
+    EXPECT_EQ(doomedTicks, before);
+    EXPECT_EQ(doomed, nullptr);
+}
+
+// What only the virtual clock can show: exactly when each tick comes.
 
 // Every tick written down as "name@ms", so a whole run compares at once.
 class TickLog {
@@ -86,7 +236,7 @@ TEST_F(VirtualClockTest, NothingTicksBeforeAFullIntervalOrWhileDisabled) {
     EXPECT_EQ(clock.armedCount(), 0U);
 }
 
-TEST_F(VirtualClockTest, AHandlerThatDisablesItsOwnTimerTicksOnce) {
+TEST_F(VirtualClockTest, ATimerEnabledAgainWaitsAFullIntervalFromThatMoment) {
     Timer& once = make("once", 100, true);
     once.setHandler([&] {
         log.note("once");
@@ -191,33 +341,20 @@ TEST_F(VirtualClockTest, AHandlerCanStopATimerThatIsDueAtTheSameMoment) {
     EXPECT_EQ(log.entries, (Log{"first@100"}));
 }
 
-TEST(VirtualClock, ATimerDestroyedByAnotherTimersHandlerNeverTicksAgain) {
-    VirtualClock clock;
-    std::vector<std::string> log;
-    auto doomed = std::make_unique<Timer>(clock, 50, true);
-    doomed->setHandler([&] { log.push_back("doomed@" + std::to_string(clock.now())); });
-    Timer killer{clock, 120, true};
-    killer.setHandler([&] {
-        log.push_back("killer@" + std::to_string(clock.now()));
-        doomed.reset();
-    });
-    clock.advance(500);
-    EXPECT_EQ(log, (std::vector<std::string>{"doomed@50", "doomed@100", "killer@120", "killer@240",
-                                             "killer@360", "killer@480"}));
-    EXPECT_EQ(clock.armedCount(), 1U);
-}
-
-TEST(VirtualClock, ATimerMayBeDestroyedFromItsOwnHandler) {
-    VirtualClock clock;
+TEST(QtClock, AClockMayGoWhileRetiredTimersAwaitDeletion) {
+    // Disarming defers deleting the QTimer to the event loop; a clock that is
+    // destroyed before the loop runs again must still free it.
     int ticks = 0;
-    auto self = std::make_unique<Timer>(clock, 10, true);
-    self->setHandler([&] {
-        ++ticks;
-        self.reset();
-    });
-    clock.advance(100);
-    EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(clock.armedCount(), 0U);
+    {
+        QtClock clock;
+        Timer timer{clock, 5, true};
+        timer.setHandler([&] { ++ticks; });
+        timer.setEnabled(false);
+        timer.setEnabled(true);
+        timer.setEnabled(false);
+    }
+    spinFor(50);
+    EXPECT_EQ(ticks, 0);
 }
 
 }  // namespace
