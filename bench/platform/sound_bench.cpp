@@ -37,10 +37,12 @@
 #include <vector>
 
 #include "rupina/platform/mp3_mci.hpp"
+#include "rupina/platform/testing/sound_seam.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace seam = rupina::platform::seam;
 
 // Calls `each` with the /proc folder of every thread of a process.
 template <typename EachThread>
@@ -252,7 +254,7 @@ Cycles cycle(rupina::platform::Mp3Mci& mci, int count) {
         closes.time(mci, R"(close "game.mp3")");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return {plays.spread(), closes.spread(), mci.waitUntilIdle()};
+    return {plays.spread(), closes.spread(), seam::waitUntilIdle(mci)};
 }
 
 void printSpread(const char* what, const Spread& spread) {
@@ -309,7 +311,8 @@ int main(int argc, char** argv) {
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
     const double firstCpuMicros = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) * 1e6 +
                                   static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1e3;
-    if (!mci.waitUntilIdle() || mci.playingSounds() != std::vector<std::string>{"game.mp3"}) {
+    if (!seam::waitUntilIdle(mci) ||
+        seam::playingSounds(mci) != std::vector<std::string>{"game.mp3"}) {
         std::fprintf(stderr, "rupina_sound_bench: the music does not play\n");
         return 1;
     }
@@ -330,7 +333,7 @@ int main(int argc, char** argv) {
     const double serverWakeups =
         static_cast<double>(contextSwitches(server.pid()) - serverSwitches0) / wall;
     const double rssPlaying = residentMiB();
-    const bool stillPlaying = mci.playingSounds() == std::vector<std::string>{"game.mp3"};
+    const bool stillPlaying = seam::playingSounds(mci) == std::vector<std::string>{"game.mp3"};
     mci.sendMci(R"(close "game.mp3")");
 
     std::printf("first play on the calling thread     %.3f ms (%.3f ms processor)\n",
@@ -362,7 +365,7 @@ int main(int argc, char** argv) {
     printSpread("  close", loaded.close);
 
     mci.sendMci(R"(play "game.mp3")");
-    mci.waitUntilIdle();
+    seam::waitUntilIdle(mci);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double rssAfter = residentMiB();
     std::printf(

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -14,14 +16,74 @@ namespace rupina::platform {
 
 namespace {
 
+// The file as the decoder sees it: from the first byte after the tags in
+// front of the tune to its end. Every read asks first whether the open is
+// still wanted.
+struct TuneFile {
+    int fd = -1;
+    off_t start = 0;
+    off_t size = 0;
+    off_t at = 0;
+    const std::atomic<bool>* giveUp = nullptr;
+    bool gaveUp = false;
+
+    ~TuneFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    static mpg123_ssize_t read(void* self, void* into, std::size_t bytes) {
+        auto& file = *static_cast<TuneFile*>(self);
+        if (file.giveUp != nullptr && file.giveUp->load()) {
+            file.gaveUp = true;
+            errno = EINTR;
+            return -1;
+        }
+        const auto left = static_cast<std::size_t>(std::max<off_t>(file.size - file.at, 0));
+        const ssize_t got = ::pread(file.fd, into, std::min(bytes, left), file.start + file.at);
+        if (got > 0) {
+            file.at += got;
+        }
+        return got;
+    }
+
+    static off_t seek(void* self, off_t offset, int whence) {
+        auto& file = *static_cast<TuneFile*>(self);
+        off_t to = offset;
+        if (whence == SEEK_CUR) {
+            to += file.at;
+        } else if (whence == SEEK_END) {
+            to += file.size;
+        } else if (whence != SEEK_SET) {
+            errno = EINVAL;
+            return -1;
+        }
+        if (to < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        file.at = to;
+        return to;
+    }
+};
+
+// The header fields that make a frame part of this tune rather than another:
+// MPEG version, layer, sampling rate, and mono or not.
+bool sameStream(unsigned long a, unsigned long b) {
+    constexpr unsigned long versionLayerRate = 0x001e0c00;
+    const auto mono = [](unsigned long header) { return ((header >> 6) & 0x3) == 0x3; };
+    return (a & versionLayerRate) == (b & versionLayerRate) && mono(a) == mono(b);
+}
+
 class Mp3Source final : public PcmSource {
 public:
-    Mp3Source(mpg123_handle* decoder, int fd, PcmFormat format)
-        : decoder_(decoder), fd_(fd), format_(format) {}
+    Mp3Source(mpg123_handle* decoder, std::unique_ptr<TuneFile> file, PcmFormat format,
+              unsigned long firstHeader)
+        : decoder_(decoder), file_(std::move(file)), format_(format), header_(firstHeader) {}
     ~Mp3Source() override {
         mpg123_close(decoder_);
         mpg123_delete(decoder_);
-        ::close(fd_);
     }
     Mp3Source(const Mp3Source&) = delete;
     Mp3Source& operator=(const Mp3Source&) = delete;
@@ -29,35 +91,73 @@ public:
     PcmFormat format() const override { return format_; }
 
     std::size_t read(std::span<std::byte> into) override {
+        const auto frameBytes = static_cast<std::size_t>(format_.channels) * 2;
+        const std::size_t wanted = into.size() / frameBytes * frameBytes;
         std::size_t filled = 0;
-        while (!ended_ && filled < into.size()) {
-            std::size_t done = 0;
-            const int result =
-                mpg123_read(decoder_, reinterpret_cast<unsigned char*>(into.data() + filled),
-                            into.size() - filled, &done);
-            filled += done;
-            if (result == MPG123_NEW_FORMAT) {
-                // A tune whose format changes part-way would need another
-                // stream; what came before is what it gets.
-                long rate = 0;
-                int channels = 0;
-                int encoding = 0;
-                mpg123_getformat(decoder_, &rate, &channels, &encoding);
-                ended_ = PcmFormat{rate, channels} != format_;
-            } else if (result != MPG123_OK) {
-                // Its end, or where the file breaks off or turns to garbage.
-                ended_ = true;
-            } else if (done == 0) {
-                ended_ = true;  // nothing more will come
+        while (filled < wanted) {
+            if (decoded_.empty()) {
+                if (ended_ || !decodeNext()) {
+                    ended_ = true;
+                    break;
+                }
+                continue;
             }
+            const std::size_t take = std::min(decoded_.size(), wanted - filled);
+            std::memcpy(into.data() + filled, decoded_.data(), take);
+            decoded_ = decoded_.subspan(take);
+            filled += take;
         }
         return filled;
     }
 
 private:
+    // Decodes the next frame that belongs to the tune; false at its end, or
+    // where the file breaks off or turns to garbage for good.
+    bool decodeNext() {
+        for (;;) {
+            if (!firstPending_) {
+                const int next = mpg123_framebyframe_next(decoder_);
+                if (next != MPG123_OK && next != MPG123_NEW_FORMAT) {
+                    return false;
+                }
+                unsigned long header = 0;
+                unsigned char* body = nullptr;
+                std::size_t bodyBytes = 0;
+                if (mpg123_framedata(decoder_, &header, &body, &bodyBytes) != MPG123_OK ||
+                    !sameStream(header, header_)) {
+                    // A frame of some other stream, as a flipped bit in its
+                    // header makes: decoding it would be noise, or another
+                    // rate the stream cannot change to. The tune plays on.
+                    continue;
+                }
+            }
+            firstPending_ = false;
+            off_t number = 0;
+            unsigned char* audio = nullptr;
+            std::size_t bytes = 0;
+            if (mpg123_framebyframe_decode(decoder_, &number, &audio, &bytes) != MPG123_OK) {
+                continue;
+            }
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(decoder_, &rate, &channels, &encoding);
+            if (bytes == 0 || audio == nullptr || PcmFormat{rate, channels} != format_) {
+                continue;
+            }
+            decoded_ = {reinterpret_cast<const std::byte*>(audio), bytes};
+            return true;
+        }
+    }
+
     mpg123_handle* decoder_;
-    int fd_;
+    std::unique_ptr<TuneFile> file_;
     PcmFormat format_;
+    unsigned long header_;
+    std::span<const std::byte> decoded_;
+    // The decoder has found the first frame while it was opened, and not
+    // decoded it yet.
+    bool firstPending_ = true;
     bool ended_ = false;
 };
 
@@ -71,9 +171,44 @@ void initOnce() {
     static_cast<void>(initialised);
 }
 
+// Steps over the ID3v2 tags in front of the tune by their headers alone: a
+// tag may claim up to 256 MiB, or hold a hundred thousand frames, and the
+// game reads none of it. Says where the tune starts, or why there is none.
+constexpr int mostTags = 16;
+
+std::string skipTags(TuneFile& file) {
+    for (int tags = 0;; ++tags) {
+        if (file.giveUp != nullptr && file.giveUp->load()) {
+            file.gaveUp = true;
+            return "given up";
+        }
+        std::array<unsigned char, 10> header{};
+        const ssize_t got = ::pread(file.fd, header.data(), header.size(), file.start);
+        if (got < 0) {
+            return failure("cannot read the file");
+        }
+        const bool tag = got == 10 && std::memcmp(header.data(), "ID3", 3) == 0 &&
+                         header[3] != 0xff && header[4] != 0xff &&
+                         (header[6] | header[7] | header[8] | header[9]) < 0x80;
+        if (!tag) {
+            return {};
+        }
+        if (tags == mostTags) {
+            return "not an MP3 tune (tag upon tag)";
+        }
+        const off_t size = (off_t{header[6]} << 21) | (off_t{header[7]} << 14) |
+                           (off_t{header[8]} << 7) | off_t{header[9]};
+        const bool footer = (header[5] & 0x10) != 0;
+        file.start += 10 + size + (footer ? 10 : 0);
+        if (file.start >= file.size) {
+            return "not an MP3 tune (nothing after its tags)";
+        }
+    }
+}
+
 }  // namespace
 
-OpenedTune openMp3(const std::string& path) {
+OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return {nullptr, errno == ENOENT ? "no such file" : failure("cannot look at the file")};
@@ -84,29 +219,34 @@ OpenedTune openMp3(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         return {nullptr, "not a regular file"};
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    auto file = std::make_unique<TuneFile>();
+    file->giveUp = giveUp;
+    file->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file->fd < 0) {
         return {nullptr, failure("cannot read the file")};
     }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return {nullptr, "not a regular file"};
     }
     if (info.st_size == 0) {
-        ::close(fd);
         return {nullptr, "the file is empty"};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(file->fd, F_SETFL, ::fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
+    file->size = info.st_size;
+    if (std::string problem = skipTags(*file); !problem.empty()) {
+        return {nullptr, std::move(problem), file->gaveUp};
+    }
+    file->size -= file->start;
 
     initOnce();
     int error = MPG123_OK;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
     if (decoder == nullptr) {
-        ::close(fd);
         return {nullptr, std::string("no MP3 decoder: ") + mpg123_plain_strerror(error)};
     }
-    // The decoder's own complaints would be more lines on stderr; ours says it.
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // The decoder's own complaints would be more lines on stderr; ours says
+    // it. A tag further on is skipped, not read.
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
     // Every rate the file may have, in 16-bit samples, mono or stereo as it
     // comes: the sound server converts what it has to.
     mpg123_format_none(decoder);
@@ -119,15 +259,36 @@ OpenedTune openMp3(const std::string& path) {
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open_fd(decoder, fd) != MPG123_OK ||
-        mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
-        std::string why = std::string("not an MP3 tune (") + mpg123_strerror(decoder) + ")";
+    mpg123_frameinfo2 frame{};
+    unsigned long header = 0;
+    unsigned char* body = nullptr;
+    std::size_t bodyBytes = 0;
+    std::string why;
+    if (mpg123_replace_reader_handle(decoder, TuneFile::read, TuneFile::seek, nullptr) !=
+            MPG123_OK ||
+        mpg123_open_handle(decoder, file.get()) != MPG123_OK ||
+        mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK ||
+        mpg123_info2(decoder, &frame) != MPG123_OK ||
+        mpg123_framedata(decoder, &header, &body, &bodyBytes) != MPG123_OK) {
+        why = std::string("not an MP3 tune (") + mpg123_strerror(decoder) + ")";
+    } else if (frame.layer != 3) {
+        // Layers I and II are MPEG audio too, but no MP3, and libmpg123
+        // writes its doubts about some of them to stderr, a line a frame,
+        // whatever it is told.
+        why = "not an MP3 tune (MPEG Layer " + std::string(frame.layer == 1 ? "I" : "II") + ")";
+    }
+    if (!why.empty()) {
+        const bool gaveUp = file->gaveUp;
         mpg123_close(decoder);
         mpg123_delete(decoder);
-        ::close(fd);
-        return {nullptr, std::move(why)};
+        return {nullptr, gaveUp ? "given up" : std::move(why), gaveUp};
     }
-    return {std::make_unique<Mp3Source>(decoder, fd, PcmFormat{rate, channels}), {}};
+    // Opened: from here on the tune is decoded to its end, whoever closes
+    // what.
+    file->giveUp = nullptr;
+    return {
+        std::make_unique<Mp3Source>(decoder, std::move(file), PcmFormat{rate, channels}, header),
+        {}};
 }
 
 }  // namespace rupina::platform

@@ -5,43 +5,96 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "decoded_ahead.hpp"
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/mp3_decoder.hpp"
+#include "rupina/platform/testing/sound_seam.hpp"
 
 namespace rupina::platform {
 
-// The open sounds, one stream for each quoted name. Lives on the sound
-// thread and every member is called there.
-class Mp3Mci::Deck {
-public:
-    explicit Deck(SoundOutput& output) : output_(output) {}
+namespace {
 
-    // Opens `path` afresh and starts it from its beginning under `name`,
-    // silencing what played under that name first. A file that cannot be
-    // played changes nothing, not even a sound open under the same name.
-    void play(const std::string& name, const std::string& path) {
-        OpenedTune tune = openMp3(path);
-        if (!tune.source) {
-            writeFailureLine("cannot play " + name + ": " + tune.problem);
-            return;
-        }
-        sounds_.erase(name);
-        sounds_[name] = output_.start(name, std::move(tune.source));
+// How far each tune is decoded ahead of the speakers: the output keeps about
+// a second in the server, so a read that stalls for up to a second more is
+// not heard.
+constexpr double decodeAheadSeconds = 2.0;
+
+}  // namespace
+
+// The sound thread and what waits for it. Commands wait in `pending_`, one
+// entry a name: a later command for a name replaces the one still waiting
+// (a close then a play of the same name is kept as both, so that a play
+// that fails still leaves silence). Every member not under `mutex_` belongs
+// to the sound thread.
+class Mp3Mci::Player {
+public:
+    explicit Player(std::unique_ptr<SoundOutput> output) : output_(std::move(output)) {
+        thread_ = std::thread([this] { run(); });
     }
 
-    // A name that is not open is no error.
-    void close(const std::string& name) { sounds_.erase(name); }
-    void closeAll() { sounds_.clear(); }
+    // Drops what is still waiting, gives up an open in progress and
+    // silences every tune; the output goes last.
+    ~Player() {
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+            pending_.clear();
+            giveUp_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        output_.reset();
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
-    std::vector<std::string> playing() const {
+    void close(std::string name) {
+        {
+            const std::scoped_lock lock(mutex_);
+            Pending& entry = entryFor(std::move(name));
+            entry.closeFirst = true;
+            entry.playPath.reset();
+            // Whatever is being opened waits: the close goes first.
+            if (opening_) {
+                giveUp_ = true;
+            }
+        }
+        wake_.notify_one();
+    }
+
+    void play(std::string name, std::string path) {
+        {
+            const std::scoped_lock lock(mutex_);
+            entryFor(std::move(name)).playPath = std::move(path);
+        }
+        wake_.notify_one();
+    }
+
+    bool waitUntilIdle(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, limit, [this] { return pending_.empty() && !busy_; });
+    }
+
+    std::vector<std::string> playing() {
+        const std::scoped_lock lock(soundsMutex_);
         std::vector<std::string> names;
-        for (const auto& [name, stream] : sounds_) {
-            const auto state = stream->state();
+        for (const auto& [name, sound] : sounds_) {
+            const auto state = sound.stream->state();
             if (state == OutputStream::State::starting || state == OutputStream::State::playing) {
                 names.push_back(name);
             }
@@ -50,58 +103,142 @@ public:
     }
 
 private:
-    SoundOutput& output_;
-    std::map<std::string, std::unique_ptr<OutputStream>> sounds_;
+    struct Pending {
+        std::string name;
+        bool closeFirst = false;
+        std::optional<std::string> playPath;
+    };
+    // The stream goes before what it plays from.
+    struct Sound {
+        std::unique_ptr<DecodedAhead> ahead;
+        std::unique_ptr<OutputStream> stream;
+    };
+
+    // Under mutex_.
+    Pending& entryFor(std::string name) {
+        for (Pending& entry : pending_) {
+            if (entry.name == name) {
+                return entry;
+            }
+        }
+        return pending_.emplace_back(Pending{std::move(name), false, std::nullopt});
+    }
+
+    void run() {
+        ::pthread_setname_np(::pthread_self(), "rupina sound");
+        // Woken by a command, this thread would otherwise often take the
+        // core from the window's thread there and then, in the middle of
+        // sendMci(), and open the file on its time. As a batch thread it
+        // waits its turn.
+        const sched_param batch{};
+        ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
+        for (;;) {
+            std::optional<Pending> job;
+            {
+                std::unique_lock lock(mutex_);
+                busy_ = false;
+                if (pending_.empty()) {
+                    idle_.notify_all();
+                }
+                wake_.wait(lock, [this] { return stopping_ || !pending_.empty() || refill_; });
+                if (stopping_) {
+                    break;
+                }
+                refill_ = false;
+                if (!pending_.empty()) {
+                    job = std::move(pending_.front());
+                    pending_.pop_front();
+                    busy_ = true;
+                    opening_ = job->playPath.has_value();
+                    giveUp_ = false;
+                }
+            }
+            if (job) {
+                carryOut(std::move(*job));
+            }
+            for (auto& [name, sound] : sounds_) {
+                sound.ahead->fill();
+            }
+        }
+        const std::scoped_lock lock(soundsMutex_);
+        sounds_.clear();
+    }
+
+    void carryOut(Pending job) {
+        if (job.closeFirst) {
+            // A name that is not open is no error.
+            const std::scoped_lock lock(soundsMutex_);
+            sounds_.erase(job.name);
+        }
+        if (!job.playPath) {
+            return;
+        }
+        OpenedTune tune = openMp3(*job.playPath, &giveUp_);
+        {
+            const std::scoped_lock lock(mutex_);
+            opening_ = false;
+            if (tune.gaveUp) {
+                // Overtaken by a close. If that close (or a later play) was
+                // for this very name, it stands in for this play; otherwise
+                // the play comes again after it.
+                if (!stopping_ &&
+                    std::none_of(pending_.begin(), pending_.end(),
+                                 [&](const Pending& p) { return p.name == job.name; })) {
+                    job.closeFirst = false;
+                    pending_.push_back(std::move(job));
+                }
+                return;
+            }
+        }
+        if (!tune.source) {
+            // A file that cannot be played changes nothing, not even a
+            // sound open under the same name.
+            writeFailureLine("cannot play " + job.name + ": " + tune.problem);
+            return;
+        }
+        auto ahead = std::make_unique<DecodedAhead>(std::move(tune.source), decodeAheadSeconds,
+                                                    [this] { wantMore(); });
+        ahead->fill();
+        const std::scoped_lock lock(soundsMutex_);
+        // What played under that name is silenced before the tune starts
+        // over, so the two never sound together.
+        sounds_.erase(job.name);
+        auto stream = output_->start(job.name, ahead->player());
+        sounds_[job.name] = Sound{std::move(ahead), std::move(stream)};
+    }
+
+    // From the output's thread: a tune has played half of what was decoded.
+    void wantMore() {
+        {
+            const std::scoped_lock lock(mutex_);
+            refill_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    std::unique_ptr<SoundOutput> output_;
+    std::mutex soundsMutex_;  // held by the sound thread while it changes sounds_
+    std::map<std::string, Sound> sounds_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Pending> pending_;
+    bool stopping_ = false;
+    bool refill_ = false;
+    bool busy_ = false;
+    bool opening_ = false;
+    std::atomic<bool> giveUp_{false};
+
+    std::thread thread_;
 };
 
 Mp3Mci::Mp3Mci() : Mp3Mci(makePulseOutput()) {}
 
 Mp3Mci::Mp3Mci(std::unique_ptr<SoundOutput> output)
-    : output_(std::move(output)), deck_(std::make_unique<Deck>(*output_)) {
-    thread_ = std::thread([this] { run(); });
-}
+    : player_(std::make_unique<Player>(std::move(output))) {}
 
-Mp3Mci::~Mp3Mci() {
-    post([](Deck& deck) { deck.closeAll(); });
-    {
-        const std::scoped_lock lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-    // The streams have gone with the deck's sounds; the output goes last.
-    deck_.reset();
-}
-
-void Mp3Mci::run() {
-    ::pthread_setname_np(::pthread_self(), "rupina sound");
-    // Woken by a command, this thread would otherwise often take the core
-    // from the window's thread there and then, in the middle of sendMci(),
-    // and open the file on its time. As a batch thread it waits its turn.
-    const sched_param batch{};
-    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
-    for (;;) {
-        Task task;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) {
-                return;
-            }
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task(*deck_);
-    }
-}
-
-void Mp3Mci::post(Task task) {
-    {
-        const std::scoped_lock lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-}
+Mp3Mci::~Mp3Mci() = default;
 
 namespace {
 
@@ -127,7 +264,7 @@ void Mp3Mci::sendMci(std::string_view command) {
         return;
     }
     if (parsed->verb == MciCommand::Verb::close) {
-        post([name = std::move(parsed->name)](Deck& deck) { deck.close(name); });
+        player_->close(std::move(parsed->name));
         return;
     }
     const std::string directory = currentDirectory();
@@ -136,54 +273,22 @@ void Mp3Mci::sendMci(std::string_view command) {
         return;
     }
     std::string path = directory == "/" ? "/" + parsed->name : directory + "/" + parsed->name;
-    post([name = std::move(parsed->name), path = std::move(path)](Deck& deck) {
-        deck.play(name, path);
-    });
+    player_->play(std::move(parsed->name), std::move(path));
 }
 
-namespace {
+namespace seam {
 
-// Carries what a task found back to the thread that waits for it. Shared
-// with the task, which may run after a caller that gave up. (Not a
-// std::promise: its one-time flag would make the game need the dynamic
-// loader's thread-local storage call, for nothing.)
-template <typename Result>
-struct Answer {
-    std::mutex mutex;
-    std::condition_variable given;
-    bool ready = false;
-    Result result{};
-
-    void give(Result value) {
-        {
-            const std::scoped_lock lock(mutex);
-            result = std::move(value);
-            ready = true;
-        }
-        given.notify_all();
-    }
-    bool await(std::chrono::milliseconds limit) {
-        std::unique_lock lock(mutex);
-        return given.wait_for(lock, limit, [this] { return ready; });
-    }
-};
-
-}  // namespace
-
-bool Mp3Mci::waitUntilIdle(std::chrono::milliseconds limit) {
-    const auto done = std::make_shared<Answer<bool>>();
-    post([done](Deck&) { done->give(true); });
-    return done->await(limit);
+bool SoundSeam::waitUntilIdle(Mp3Mci& mci, std::chrono::milliseconds limit) {
+    return mci.player_->waitUntilIdle(limit);
 }
 
-std::vector<std::string> Mp3Mci::playingSounds() {
-    const auto names = std::make_shared<Answer<std::vector<std::string>>>();
-    post([names](Deck& deck) { names->give(deck.playing()); });
-    if (!names->await(std::chrono::seconds(10))) {
+std::vector<std::string> SoundSeam::playingSounds(Mp3Mci& mci) {
+    if (!mci.player_->waitUntilIdle(std::chrono::seconds(10))) {
         return {};
     }
-    const std::scoped_lock lock(names->mutex);
-    return names->result;
+    return mci.player_->playing();
 }
+
+}  // namespace seam
 
 }  // namespace rupina::platform

@@ -10,14 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "crafted_tunes.hpp"
 #include "rupina/platform/mp3_decoder.hpp"
+#include "rupina/platform/testing/sound_seam.hpp"
 #include "sink_listener.hpp"
 #include "sound_files.hpp"
 
@@ -105,7 +110,7 @@ protected:
         for (const auto command : commands) {
             mci.sendMci(command);
         }
-        EXPECT_TRUE(mci.waitUntilIdle());
+        EXPECT_TRUE(seam::waitUntilIdle(mci));
         const std::scoped_lock lock(record->mutex);
         return record->log;
     }
@@ -145,13 +150,13 @@ ScratchDir* Mp3MciRecorded::tunes_ = nullptr;
 
 TEST_F(Mp3MciRecorded, TheFourCommandsStartAndStopTheirOwnSound) {
     EXPECT_EQ(send({R"(play "game.mp3")"}), (Log{"start game.mp3"}));
-    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"game.mp3"}));
     EXPECT_EQ(send({R"(close "game.mp3")", R"(play "seikou.mp3")"}),
               (Log{"start game.mp3", "stop game.mp3", "start seikou.mp3"}));
-    EXPECT_EQ(mci.playingSounds(), (Log{"seikou.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"seikou.mp3"}));
     EXPECT_EQ(pitchNext("seikou.mp3", 200), 880);
     EXPECT_EQ(send({R"(close "seikou.mp3")"}).back(), "stop seikou.mp3");
-    EXPECT_TRUE(mci.playingSounds().empty());
+    EXPECT_TRUE(seam::playingSounds(mci).empty());
 }
 
 TEST_F(Mp3MciRecorded, PlayStartsTheTuneFromItsBeginningWhateverItWasDoing) {
@@ -167,10 +172,10 @@ TEST_F(Mp3MciRecorded, PlayStartsTheTuneFromItsBeginningWhateverItWasDoing) {
 
     // Played again after it ended.
     setState("game.mp3", State::ended);
-    EXPECT_TRUE(mci.playingSounds().empty());
+    EXPECT_TRUE(seam::playingSounds(mci).empty());
     send({R"(play "game.mp3")"});
     EXPECT_EQ(pitchNext("game.mp3", 500), 440);
-    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"game.mp3"}));
 
     // And the music loop's way, closed and played again.
     EXPECT_EQ(pitchNext("game.mp3", 500), 440);
@@ -182,20 +187,23 @@ TEST_F(Mp3MciRecorded, PlayStartsTheTuneFromItsBeginningWhateverItWasDoing) {
 TEST_F(Mp3MciRecorded, BothTunesPlayAtOnceEachOnItsOwn) {
     EXPECT_EQ(send({R"(play "game.mp3")", R"(play "seikou.mp3")"}),
               (Log{"start game.mp3", "start seikou.mp3"}));
-    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"game.mp3", "seikou.mp3"}));
     EXPECT_EQ(pitchNext("game.mp3", 300), 440);
     EXPECT_EQ(pitchNext("seikou.mp3", 300), 880);
     // A failed or ended one no longer counts as playing; the other plays on.
     setState("game.mp3", State::failed);
-    EXPECT_EQ(mci.playingSounds(), (Log{"seikou.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"seikou.mp3"}));
 }
 
 TEST_F(Mp3MciRecorded, ClosingASoundThatIsNotOpenDoesNothing) {
     // Unloading always closes the success tune, played or not.
     const StderrCapture err;
-    EXPECT_EQ(send({R"(close "seikou.mp3")", R"(play "game.mp3")", R"(close "seikou.mp3")",
-                    R"(close "game.mp3")", R"(close "game.mp3")"}),
-              (Log{"start game.mp3", "stop game.mp3"}));
+    for (const auto command :
+         {R"(close "seikou.mp3")", R"(play "game.mp3")", R"(close "seikou.mp3")",
+          R"(close "game.mp3")", R"(close "game.mp3")"}) {
+        send({command});
+    }
+    EXPECT_EQ(send({}), (Log{"start game.mp3", "stop game.mp3"}));
     EXPECT_TRUE(err.lines().empty());
 }
 
@@ -204,6 +212,7 @@ TEST_F(Mp3MciRecorded, GoingAwayStopsEverySound) {
         Mp3Mci scoped{std::make_unique<RecordingOutput>(record)};
         scoped.sendMci(R"(play "game.mp3")");
         scoped.sendMci(R"(play "seikou.mp3")");
+        ASSERT_TRUE(seam::waitUntilIdle(scoped));
     }
     const std::scoped_lock lock(record->mutex);
     Log stopped = record->log;
@@ -211,6 +220,119 @@ TEST_F(Mp3MciRecorded, GoingAwayStopsEverySound) {
     std::sort(stopped.begin(), stopped.end());
     EXPECT_EQ(stopped, (Log{"stop game.mp3", "stop seikou.mp3"}));
     EXPECT_TRUE(record->live.empty());
+}
+
+// An output that holds the sound thread in its first start() until the test
+// lets it go, so that the commands sent meanwhile wait in the queue.
+class HeldOutput final : public SoundOutput {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        bool reached = false;
+        void let() {
+            {
+                const std::scoped_lock lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+        bool awaitReached() {
+            std::unique_lock lock(mutex);
+            return opened.wait_for(lock, std::chrono::seconds(10), [this] { return reached; });
+        }
+    };
+    HeldOutput(std::shared_ptr<RecordingOutput::Record> record, std::shared_ptr<Gate> gate)
+        : recording_(std::move(record)), gate_(std::move(gate)) {}
+
+    std::unique_ptr<OutputStream> start(std::string_view name,
+                                        std::unique_ptr<PcmSource> source) override {
+        {
+            std::unique_lock lock(gate_->mutex);
+            gate_->reached = true;
+            gate_->opened.notify_all();
+            gate_->opened.wait(lock, [this] { return gate_->open; });
+        }
+        return recording_.start(name, std::move(source));
+    }
+
+private:
+    RecordingOutput recording_;
+    std::shared_ptr<Gate> gate_;
+};
+
+TEST_F(Mp3MciRecorded, ACommandForANameReplacesTheOneStillWaiting) {
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> queued;  // while the sound thread is busy with game.mp3
+        Log after;                             // what is carried out once it is free
+        std::size_t lines = 0;
+        bool removeGame = false;
+    };
+    const std::vector<Case> cases = {
+        {"the same play many times starts the tune once",
+         {R"(play "seikou.mp3")", R"(play "seikou.mp3")", R"(play "seikou.mp3")",
+          R"(play "seikou.mp3")"},
+         {"start seikou.mp3"}},
+        {"a close drops the play before it", {R"(play "seikou.mp3")", R"(close "seikou.mp3")"}, {}},
+        {"the music loop's close and play restart the tune once",
+         {R"(close "game.mp3")", R"(play "game.mp3")", R"(close "game.mp3")", R"(play "game.mp3")"},
+         {"stop game.mp3", "start game.mp3"}},
+        {"a close then a play that fails still silences",
+         {R"(close "game.mp3")", R"(play "game.mp3")"},
+         {"stop game.mp3"},
+         1,
+         true},
+        {"a name keeps its place in the queue",
+         {R"(close "game.mp3")", R"(play "seikou.mp3")", R"(play "game.mp3")"},
+         {"stop game.mp3", "start game.mp3", "start seikou.mp3"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto seen = std::make_shared<RecordingOutput::Record>();
+        const auto gate = std::make_shared<HeldOutput::Gate>();
+        Mp3Mci held{std::make_unique<HeldOutput>(seen, gate)};
+        held.sendMci(R"(play "game.mp3")");
+        ASSERT_TRUE(gate->awaitReached());
+        if (each.removeGame) {
+            ASSERT_TRUE(QFile::rename(scratch.file("game.mp3"), scratch.file("kept.mp3")));
+        }
+        {
+            const StderrCapture err;
+            for (const auto command : each.queued) {
+                held.sendMci(command);
+            }
+            gate->let();
+            ASSERT_TRUE(seam::waitUntilIdle(held));
+            EXPECT_EQ(err.lines().size(), each.lines);
+        }
+        if (each.removeGame) {
+            ASSERT_TRUE(QFile::rename(scratch.file("kept.mp3"), scratch.file("game.mp3")));
+        }
+        Log expected{"start game.mp3"};
+        expected.insert(expected.end(), each.after.begin(), each.after.end());
+        const std::scoped_lock lock(seen->mutex);
+        EXPECT_EQ(seen->log, expected);
+    }
+}
+
+TEST_F(Mp3MciRecorded, GoingAwayDropsTheCommandsStillWaiting) {
+    const auto gate = std::make_shared<HeldOutput::Gate>();
+    auto held = std::make_unique<Mp3Mci>(std::make_unique<HeldOutput>(record, gate));
+    held->sendMci(R"(play "game.mp3")");
+    ASSERT_TRUE(gate->awaitReached());
+    for (int i = 0; i < 1000; ++i) {
+        held->sendMci(R"(close "seikou.mp3")");
+        held->sendMci(R"(play "seikou.mp3")");
+    }
+    std::thread goingAway([&held] { held.reset(); });
+    // Time for the player to drop its queue; the sound thread is still held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    gate->let();
+    goingAway.join();
+    const std::scoped_lock lock(record->mutex);
+    EXPECT_EQ(record->log, (Log{"start game.mp3", "stop game.mp3"}));
 }
 
 TEST_F(Mp3MciRecorded, NamesAreResolvedInTheDirectoryCurrentWhenTheCommandIsSent) {
@@ -232,7 +354,7 @@ TEST_F(Mp3MciRecorded, NamesAreResolvedInTheDirectoryCurrentWhenTheCommandIsSent
     ASSERT_TRUE(QDir::setCurrent(scratch.file("empty")));
     const StderrCapture err;
     EXPECT_EQ(send({R"(play "game.mp3")"}).size(), 3U);
-    EXPECT_EQ(mci.playingSounds(), (Log{"game.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"game.mp3"}));
     EXPECT_EQ(err.lines(), (Log{"rupina: cannot play game.mp3: no such file"}));
 }
 
@@ -262,6 +384,16 @@ struct BadInput {
     std::size_t lines;
     bool plays = false;  // the start of a real tune plays; it just ends early
 };
+
+namespace crafted = rupina::testing::crafted;
+
+crafted::Bytes stdBytes(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray qBytes(const crafted::Bytes& bytes) {
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
 
 bool leaveAlone(const ScratchDir&) {
     return true;
@@ -317,6 +449,35 @@ std::vector<BadInput> badInputs() {
          },
          1},
         {"closing a sound never opened", R"(close "nothing.mp3")", leaveAlone, 0},
+        // Files that once held the sound thread for seconds, or made the
+        // decoder write a line a frame: the tags are stepped over unread,
+        // Layer II is no MP3, and a frame that does not fit is skipped.
+        {"an ID3v2 tag of 100 000 text frames", playSeikou,
+         [](const ScratchDir& dir) {
+             return writeSeikou(dir, qBytes(crafted::manyTextFrames(
+                                         stdBytes(bytesOf(dir.file("seikou.mp3"))), 100000)));
+         },
+         0, true},
+        {"tag headers of 256 MiB each over a hole", playSeikou,
+         [](const ScratchDir& dir) {
+             const crafted::Bytes tune = stdBytes(bytesOf(dir.file("seikou.mp3")));
+             return crafted::writeHugeTags(QFile::encodeName(dir.file("seikou.mp3")).toStdString(),
+                                           tune, 4);
+         },
+         0, true},
+        {"MPEG Layer II in joint stereo", playSeikou,
+         [](const ScratchDir& dir) {
+             return writeSeikou(dir, qBytes(crafted::layerTwoJointStereo(1000)));
+         },
+         1},
+        {"one bit flipped in a frame header mid-tune", playSeikou,
+         [](const ScratchDir& dir) {
+             const crafted::Bytes tune = stdBytes(bytesOf(dir.file("seikou.mp3")));
+             const auto flipped =
+                 crafted::flipHeaderBit(tune, crafted::frameOffsets(tune).size() / 2, 10);
+             return flipped && writeSeikou(dir, qBytes(*flipped));
+         },
+         0, true},
     };
     if (::geteuid() != 0) {  // the superuser reads whatever the bits say
         cases.push_back({"unreadable file", playSeikou,
@@ -344,14 +505,26 @@ TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
         };
         each.sendMci(R"(play "game.mp3")");
         each.sendMci(R"(play "seikou.mp3")");
-        ASSERT_TRUE(each.waitUntilIdle());
+        ASSERT_TRUE(seam::waitUntilIdle(each));
         ASSERT_TRUE(bad.spoil(dir));
 
         {
             const StderrCapture err;
             each.sendMci(bad.command);
             // The bound only tells a hang from an answer.
-            ASSERT_TRUE(each.waitUntilIdle()) << "the sound thread is stuck";
+            ASSERT_TRUE(seam::waitUntilIdle(each)) << "the sound thread is stuck";
+            // What the tune has for the output, to its end: the decoder
+            // says nothing about it either.
+            std::vector<std::byte> buffer(65536);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < until) {
+                const std::scoped_lock lock(seen->mutex);
+                const auto found = seen->live.find("seikou.mp3");
+                if (found == seen->live.end() || found->second->source().read(buffer) == 0) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             EXPECT_EQ(err.lines().size(), bad.lines);
         }
         const Log before{"start game.mp3", "start seikou.mp3"};
@@ -360,13 +533,13 @@ TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
             expected.insert(expected.end(), {"stop seikou.mp3", "start seikou.mp3"});
         }
         EXPECT_EQ(log(), expected);
-        EXPECT_EQ(each.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+        EXPECT_EQ(seam::playingSounds(each), (Log{"game.mp3", "seikou.mp3"}));
 
         // What play started, close silences, bad file or not.
         each.sendMci(R"(close "seikou.mp3")");
-        ASSERT_TRUE(each.waitUntilIdle());
+        ASSERT_TRUE(seam::waitUntilIdle(each));
         EXPECT_EQ(log().back(), "stop seikou.mp3");
-        EXPECT_EQ(each.playingSounds(), (Log{"game.mp3"}));
+        EXPECT_EQ(seam::playingSounds(each), (Log{"game.mp3"}));
 
         // Put a good success tune back and it plays.
         QFile::setPermissions(dir.file("seikou.mp3"), QFile::ReadOwner | QFile::WriteOwner);
@@ -374,9 +547,99 @@ TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
         QFile::remove(dir.file("seikou.mp3"));
         ASSERT_TRUE(test_support::writeBytes(dir.file("seikou.mp3"), goodSeikou));
         each.sendMci(R"(play "seikou.mp3")");
-        ASSERT_TRUE(each.waitUntilIdle());
+        ASSERT_TRUE(seam::waitUntilIdle(each));
         EXPECT_EQ(log().back(), "start seikou.mp3");
-        EXPECT_EQ(each.playingSounds(), (Log{"game.mp3", "seikou.mp3"}));
+        EXPECT_EQ(seam::playingSounds(each), (Log{"game.mp3", "seikou.mp3"}));
+    }
+}
+
+// Whatever the sound thread is opening, the game's `close` and its exit are
+// carried out at once: a file that took the decoder half a minute to open
+// kept the music playing on over the success tune, and the game from ending.
+TEST_F(Mp3MciRecorded, CloseAndGoingAwayDoNotWaitForATuneFile) {
+    const crafted::Bytes tune = stdBytes(bytesOf(scratch.file("seikou.mp3")));
+    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> files = {
+        {"an ID3v2 tag of 100 000 text frames",
+         [&](const QString& path) {
+             return test_support::writeBytes(path, qBytes(crafted::manyTextFrames(tune, 100000)));
+         }},
+        {"tag headers of 256 MiB each over a hole",
+         [&](const QString& path) {
+             return crafted::writeHugeTags(QFile::encodeName(path).toStdString(), tune, 4);
+         }},
+    };
+    using Clock = std::chrono::steady_clock;
+    // Generous: the slowest of these once took 30 s.
+    constexpr auto bound = std::chrono::seconds(1);
+    for (const auto& [what, write] : files) {
+        SCOPED_TRACE(what);
+        const ScratchDir dir;
+        ASSERT_TRUE(QFile::copy(scratch.file("game.mp3"), dir.file("game.mp3")));
+        ASSERT_TRUE(write(dir.file("seikou.mp3")));
+        const auto seen = std::make_shared<RecordingOutput::Record>();
+        const auto stopped = [&seen] {
+            const std::scoped_lock lock(seen->mutex);
+            return std::find(seen->log.begin(), seen->log.end(), "stop game.mp3") !=
+                   seen->log.end();
+        };
+        auto each = std::make_unique<Mp3Mci>(std::make_unique<RecordingOutput>(seen));
+        each->sendMci(R"(play "game.mp3")");
+        ASSERT_TRUE(seam::waitUntilIdle(*each));
+
+        // The win sequence the other way round: the music stops at once.
+        const auto start = Clock::now();
+        each->sendMci(R"(play "seikou.mp3")");
+        each->sendMci(R"(close "game.mp3")");
+        while (!stopped() && Clock::now() - start < std::chrono::seconds(60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_LT(Clock::now() - start, bound) << "close waited for the open";
+
+        // And the game ends at once.
+        each->sendMci(R"(close "seikou.mp3")");
+        each->sendMci(R"(play "seikou.mp3")");
+        const auto exiting = Clock::now();
+        each.reset();
+        EXPECT_LT(Clock::now() - exiting, bound) << "going away waited for the open";
+    }
+}
+
+// A frame whose header turned over one bit no longer fits the tune (another
+// rate, layer, bit rate or channel mode): it is skipped, and the rest plays.
+TEST(Mp3Decoder, AFrameThatDoesNotFitIsSkippedAndTheTunePlaysOn) {
+    const ScratchDir dir;
+    ASSERT_EQ(test_support::makeTune(dir.file("whole.mp3"), {{2, 440}}), "");
+    const crafted::Bytes whole = stdBytes(bytesOf(dir.file("whole.mp3")));
+    const std::size_t middle = crafted::frameOffsets(whole).size() / 2;
+    ASSERT_GT(middle, 20U);
+    const auto decodedBytes = [](const QString& path) {
+        OpenedTune tune = openMp3(QFile::encodeName(path).toStdString());
+        std::size_t total = 0;
+        std::vector<std::byte> buffer(65536);
+        while (tune.source) {
+            const std::size_t got = tune.source->read(buffer);
+            if (got == 0) {
+                break;
+            }
+            total += got;
+        }
+        return total;
+    };
+    const auto wholeBytes = static_cast<double>(decodedBytes(dir.file("whole.mp3")));
+    ASSERT_GT(wholeBytes, 0);
+    // Every header bit after the sync word: emphasis, original, copyright,
+    // mode extension, channel mode, private, padding, sampling rate, bit
+    // rate, CRC, layer, version.
+    for (int bit = 0; bit <= 20; ++bit) {
+        SCOPED_TRACE("bit " + std::to_string(bit));
+        const auto flipped = crafted::flipHeaderBit(whole, middle, bit);
+        ASSERT_TRUE(flipped);
+        ASSERT_TRUE(test_support::writeBytes(dir.file("flipped.mp3"), qBytes(*flipped)));
+        const StderrCapture err;
+        const auto got = static_cast<double>(decodedBytes(dir.file("flipped.mp3")));
+        EXPECT_GE(got, 0.9 * wholeBytes) << "the tune stops at the flipped frame";
+        EXPECT_LE(got, 1.01 * wholeBytes);
+        EXPECT_TRUE(err.lines().empty());
     }
 }
 

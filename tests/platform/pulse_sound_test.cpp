@@ -18,6 +18,7 @@
 
 #include "event_loop.hpp"
 #include "rupina/platform/mp3_mci.hpp"
+#include "rupina/platform/testing/sound_seam.hpp"
 #include "sink_listener.hpp"
 #include "sound_files.hpp"
 #include "sound_server.hpp"
@@ -119,7 +120,7 @@ TEST_F(Mp3MciOnPulse, ATuneCutShortPlaysWhatThereIsAndEnds) {
     Mp3Mci mci;
     mci.sendMci(R"(play "cut.mp3")");
     EXPECT_TRUE(ear.awaitPitch(880)) << "what there is of the tune is not heard";
-    EXPECT_TRUE(spinUntil([&] { return mci.playingSounds().empty(); }))
+    EXPECT_TRUE(spinUntil([&] { return seam::playingSounds(mci).empty(); }))
         << "the cut tune never ends";
     EXPECT_TRUE(ear.awaitSilence(300));
     EXPECT_TRUE(err.lines().empty());
@@ -154,8 +155,8 @@ TEST_F(Mp3MciOnPulse, ManyQuickRestartsLeaveOneTunePlayingAndThePlayerWhole) {
             QThread::msleep(static_cast<unsigned long>(i % 7));
         }
     }
-    ASSERT_TRUE(mci.waitUntilIdle());
-    EXPECT_EQ(mci.playingSounds(), (Names{"game.mp3"}));
+    ASSERT_TRUE(seam::waitUntilIdle(mci));
+    EXPECT_EQ(seam::playingSounds(mci), (Names{"game.mp3"}));
     // The server, swamped with streams, may take a moment to catch up, and
     // what the ear hears then comes in bursts: only that the tune sounds.
     EXPECT_TRUE(spinUntil([&] { return measure(ear.listen(100)).rms > loudRms; }))
@@ -186,7 +187,7 @@ TEST_F(Mp3MciOnPulse, TheMusicLetsTheServerRunItsSinkWithALongLatency) {
     }
     Mp3Mci mci;
     mci.sendMci(R"(play "game.mp3")");
-    ASSERT_TRUE(spinUntil([&] { return mci.playingSounds() == Names{"game.mp3"}; }));
+    ASSERT_TRUE(spinUntil([&] { return seam::playingSounds(mci) == Names{"game.mp3"}; }));
     QThread::msleep(500);
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
@@ -214,7 +215,7 @@ TEST_F(Mp3MciOnPulse, WithoutAServerThereIsSilenceAndOneLine) {
             mci.sendMci(R"(close "seikou.mp3")");
         }
         mci.sendMci(R"(play "noise.mp3")");
-        EXPECT_TRUE(spinUntilSteady([&] { return mci.playingSounds().empty(); }));
+        EXPECT_TRUE(spinUntilSteady([&] { return seam::playingSounds(mci).empty(); }));
         const auto lines = err.lines();
         ASSERT_EQ(lines.size(), 2U);
         EXPECT_TRUE(lines[0].starts_with("rupina: no sound server")) << lines[0];
@@ -245,8 +246,8 @@ TEST_F(Mp3MciOnPulse, AServerThatNeverAnswersIsGivenUpWithOneLine) {
         Mp3Mci mci;
         mci.sendMci(R"(play "game.mp3")");
         mci.sendMci(R"(play "seikou.mp3")");
-        ASSERT_TRUE(mci.waitUntilIdle()) << "the sound thread waits on the server";
-        EXPECT_TRUE(spinUntil([&] { return mci.playingSounds().empty(); }, 15000));
+        ASSERT_TRUE(seam::waitUntilIdle(mci)) << "the sound thread waits on the server";
+        EXPECT_TRUE(spinUntil([&] { return seam::playingSounds(mci).empty(); }, 15000));
         const auto lines = err.lines();
         ASSERT_EQ(lines.size(), 1U);
         EXPECT_EQ(lines[0], "rupina: no sound server (it does not answer); silence");
@@ -275,13 +276,13 @@ TEST_F(Mp3MciOnPulse, AServerThatDiesMidTuneCostsOneLineAndTheNextPlayWorksOnceI
     }
     // Gone: silence, and one line however many tunes went silent.
     mci.sendMci(R"(play "seikou.mp3")");
-    EXPECT_TRUE(spinUntilSteady([&] { return mci.playingSounds().empty(); }));
+    EXPECT_TRUE(spinUntilSteady([&] { return seam::playingSounds(mci).empty(); }));
     ASSERT_EQ(err.lines().size(), 1U);
     EXPECT_TRUE(err.lines()[0].starts_with("rupina: the sound server went away")) << err.lines()[0];
     // Closing what played while the server was there is no error.
     mci.sendMci(R"(close "game.mp3")");
     mci.sendMci(R"(close "seikou.mp3")");
-    ASSERT_TRUE(mci.waitUntilIdle());
+    ASSERT_TRUE(seam::waitUntilIdle(mci));
 
     // Back: the next play is heard, from the beginning, and close silences it.
     ASSERT_EQ(server.start(), "");
@@ -289,7 +290,7 @@ TEST_F(Mp3MciOnPulse, AServerThatDiesMidTuneCostsOneLineAndTheNextPlayWorksOnceI
     ASSERT_TRUE(listening(ear));
     mci.sendMci(R"(play "game.mp3")");
     EXPECT_TRUE(ear.awaitPitch(440)) << "play after the server came back is not heard";
-    EXPECT_EQ(mci.playingSounds(), (Names{"game.mp3"}));
+    EXPECT_EQ(seam::playingSounds(mci), (Names{"game.mp3"}));
     mci.sendMci(R"(close "game.mp3")");
     EXPECT_TRUE(ear.awaitSilence(500)) << "close after the server came back does not silence";
     EXPECT_EQ(err.lines().size(), 1U);
