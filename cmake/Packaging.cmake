@@ -43,7 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # 12 keeps all four in libqt6gui6, elsewhere the X11 one is in
 # qt6-qpa-plugins), so dpkg is asked about the very files this build uses; a
 # package that also holds a library the game links is named by dpkg-shlibdeps
-# already.
+# already. Last, the sound player's libraries (below).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(rupina_loaded_at_run_time)
 find_program(RUPINA_DPKG_QUERY dpkg-query)
@@ -83,6 +83,23 @@ if(TARGET Qt6::Gui)
   endforeach()
   list(REMOVE_DUPLICATES rupina_loaded_at_run_time)
 endif()
+# The sound player's libraries, which the game opens when the first tune
+# plays rather than linking them (platform/src/sound_libraries.cpp), so
+# dpkg-shlibdeps cannot see them.
+foreach(soname libmpg123.so.0 libpulse.so.0)
+  string(MAKE_C_IDENTIFIER "RUPINA_FILE_${soname}" variable)
+  find_library(${variable} NAMES ${soname})
+  set(owner "")
+  if(${variable})
+    get_filename_component(file "${${variable}}" REALPATH)
+    rupina_package_of("${file}" owner)
+  endif()
+  if(owner)
+    list(APPEND rupina_loaded_at_run_time ${owner})
+  else()
+    message(WARNING "Cannot tell which package holds ${soname}: the package will not depend on it")
+  endif()
+endforeach()
 list(JOIN rupina_loaded_at_run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 include(CPack)

@@ -2,7 +2,6 @@
 #include "rupina/platform/mp3_decoder.hpp"
 
 #include <fcntl.h>
-#include <mpg123.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +11,16 @@
 #include <cstring>
 #include <utility>
 
+#include "sound_libraries.hpp"
+
 namespace rupina::platform {
 
 namespace {
+
+// Loaded by openMp3() before anything else here runs.
+const Mpg123Library& mpg() {
+    return *mpg123Library();
+}
 
 // The file as the decoder sees it: from the first byte after the tags in
 // front of the tune to its end. Every read asks first whether the open is
@@ -82,8 +88,8 @@ public:
               unsigned long firstHeader)
         : decoder_(decoder), file_(std::move(file)), format_(format), header_(firstHeader) {}
     ~Mp3Source() override {
-        mpg123_close(decoder_);
-        mpg123_delete(decoder_);
+        mpg().mpg123_close(decoder_);
+        mpg().mpg123_delete(decoder_);
     }
     Mp3Source(const Mp3Source&) = delete;
     Mp3Source& operator=(const Mp3Source&) = delete;
@@ -116,14 +122,14 @@ private:
     bool decodeNext() {
         for (;;) {
             if (!firstPending_) {
-                const int next = mpg123_framebyframe_next(decoder_);
+                const int next = mpg().mpg123_framebyframe_next(decoder_);
                 if (next != MPG123_OK && next != MPG123_NEW_FORMAT) {
                     return false;
                 }
                 unsigned long header = 0;
                 unsigned char* body = nullptr;
                 std::size_t bodyBytes = 0;
-                if (mpg123_framedata(decoder_, &header, &body, &bodyBytes) != MPG123_OK ||
+                if (mpg().mpg123_framedata(decoder_, &header, &body, &bodyBytes) != MPG123_OK ||
                     !sameStream(header, header_)) {
                     // A frame of some other stream, as a flipped bit in its
                     // header makes: decoding it would be noise, or another
@@ -135,13 +141,13 @@ private:
             off_t number = 0;
             unsigned char* audio = nullptr;
             std::size_t bytes = 0;
-            if (mpg123_framebyframe_decode(decoder_, &number, &audio, &bytes) != MPG123_OK) {
+            if (mpg().mpg123_framebyframe_decode(decoder_, &number, &audio, &bytes) != MPG123_OK) {
                 continue;
             }
             long rate = 0;
             int channels = 0;
             int encoding = 0;
-            mpg123_getformat(decoder_, &rate, &channels, &encoding);
+            mpg().mpg123_getformat(decoder_, &rate, &channels, &encoding);
             if (bytes == 0 || audio == nullptr || PcmFormat{rate, channels} != format_) {
                 continue;
             }
@@ -167,7 +173,7 @@ std::string failure(const char* what) {
 
 void initOnce() {
     // Needed by older libmpg123 releases, harmless with newer ones.
-    static const int initialised = mpg123_init();
+    static const int initialised = mpg().mpg123_init();
     static_cast<void>(initialised);
 }
 
@@ -238,23 +244,27 @@ OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
     }
     file->size -= file->start;
 
+    std::string missing;
+    if (mpg123Library(&missing) == nullptr) {
+        return {nullptr, "no MP3 decoder (" + missing + ")"};
+    }
     initOnce();
     int error = MPG123_OK;
-    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    mpg123_handle* decoder = mpg().mpg123_new(nullptr, &error);
     if (decoder == nullptr) {
-        return {nullptr, std::string("no MP3 decoder: ") + mpg123_plain_strerror(error)};
+        return {nullptr, std::string("no MP3 decoder: ") + mpg().mpg123_plain_strerror(error)};
     }
     // The decoder's own complaints would be more lines on stderr; ours says
     // it. A tag further on is skipped, not read.
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
+    mpg().mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
     // Every rate the file may have, in 16-bit samples, mono or stereo as it
     // comes: the sound server converts what it has to.
-    mpg123_format_none(decoder);
+    mpg().mpg123_format_none(decoder);
     const long* rates = nullptr;
     std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    mpg().mpg123_rates(&rates, &rateCount);
     for (std::size_t i = 0; i < rateCount; ++i) {
-        mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg().mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
     long rate = 0;
     int channels = 0;
@@ -264,13 +274,13 @@ OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
     unsigned char* body = nullptr;
     std::size_t bodyBytes = 0;
     std::string why;
-    if (mpg123_replace_reader_handle(decoder, TuneFile::read, TuneFile::seek, nullptr) !=
+    if (mpg().mpg123_replace_reader_handle(decoder, TuneFile::read, TuneFile::seek, nullptr) !=
             MPG123_OK ||
-        mpg123_open_handle(decoder, file.get()) != MPG123_OK ||
-        mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK ||
-        mpg123_info2(decoder, &frame) != MPG123_OK ||
-        mpg123_framedata(decoder, &header, &body, &bodyBytes) != MPG123_OK) {
-        why = std::string("not an MP3 tune (") + mpg123_strerror(decoder) + ")";
+        mpg().mpg123_open_handle(decoder, file.get()) != MPG123_OK ||
+        mpg().mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK ||
+        mpg().mpg123_info2(decoder, &frame) != MPG123_OK ||
+        mpg().mpg123_framedata(decoder, &header, &body, &bodyBytes) != MPG123_OK) {
+        why = std::string("not an MP3 tune (") + mpg().mpg123_strerror(decoder) + ")";
     } else if (frame.layer != 3) {
         // Layers I and II are MPEG audio too, but no MP3, and libmpg123
         // writes its doubts about some of them to stderr, a line a frame,
@@ -279,8 +289,8 @@ OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
     }
     if (!why.empty()) {
         const bool gaveUp = file->gaveUp;
-        mpg123_close(decoder);
-        mpg123_delete(decoder);
+        mpg().mpg123_close(decoder);
+        mpg().mpg123_delete(decoder);
         return {nullptr, gaveUp ? "given up" : std::move(why), gaveUp};
     }
     // Opened: from here on the tune is decoded to its end, whoever closes

@@ -6,9 +6,6 @@
 // server: a stream asked for while the connection is still being made waits
 // for it in a list, and a server that never answers is given up after a
 // few seconds.
-#include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
-
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -18,12 +15,18 @@
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/identity.hpp"
 #include "rupina/platform/sound_output.hpp"
+#include "sound_libraries.hpp"
 
 namespace rupina::platform {
 
 namespace {
 
 using State = OutputStream::State;
+
+// Loaded by the output's first start(), before anything else here runs.
+const PulseLibrary& pa() {
+    return *pulseLibrary();
+}
 
 // A large buffer, refilled four times a second: the music wakes the machine
 // a few times a second, not fifty. (A target of half a second with the same
@@ -38,8 +41,10 @@ class PulseOutput;
 
 class Lock {
 public:
-    explicit Lock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~Lock() { pa_threaded_mainloop_unlock(loop_); }
+    explicit Lock(pa_threaded_mainloop* loop) : loop_(loop) {
+        pa().pa_threaded_mainloop_lock(loop_);
+    }
+    ~Lock() { pa().pa_threaded_mainloop_unlock(loop_); }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
@@ -125,7 +130,7 @@ PulseStream::~PulseStream() {
     const Lock lock(output_.loop());
     end(State::ended);
     if (stream_ != nullptr) {
-        pa_stream_unref(stream_);
+        pa().pa_stream_unref(stream_);
     }
     output_.forget(this);
 }
@@ -134,48 +139,50 @@ void PulseStream::connect(pa_context* context) {
     const PcmFormat format = source_->format();
     const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
                               static_cast<std::uint8_t>(format.channels)};
-    stream_ = pa_stream_new(context, name_.c_str(), &spec, nullptr);
+    stream_ = pa().pa_stream_new(context, name_.c_str(), &spec, nullptr);
     if (stream_ == nullptr) {
-        writeFailureLine("cannot play " + name_ + ": " + pa_strerror(pa_context_errno(context)));
+        writeFailureLine("cannot play " + name_ + ": " +
+                         pa().pa_strerror(pa().pa_context_errno(context)));
         state_ = State::failed;
         return;
     }
-    pa_stream_set_state_callback(stream_, onState, this);
-    pa_stream_set_write_callback(stream_, onWrite, this);
+    pa().pa_stream_set_state_callback(stream_, onState, this);
+    pa().pa_stream_set_write_callback(stream_, onWrite, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(bufferTarget, &spec));
+    buffer.tlength = static_cast<std::uint32_t>(pa().pa_usec_to_bytes(bufferTarget, &spec));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
-    buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(refillEvery, &spec));
+    buffer.minreq = static_cast<std::uint32_t>(pa().pa_usec_to_bytes(refillEvery, &spec));
     buffer.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0) {
-        writeFailureLine("cannot play " + name_ + ": " + pa_strerror(pa_context_errno(context)));
+    if (pa().pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
+                                        nullptr, nullptr) < 0) {
+        writeFailureLine("cannot play " + name_ + ": " +
+                         pa().pa_strerror(pa().pa_context_errno(context)));
         end(State::failed);
     }
 }
 
 void PulseStream::end(State how) {
     if (drain_ != nullptr) {
-        pa_operation_cancel(drain_);
-        pa_operation_unref(drain_);
+        pa().pa_operation_cancel(drain_);
+        pa().pa_operation_unref(drain_);
         drain_ = nullptr;
     }
     if (stream_ != nullptr) {
         // The callbacks go first: one that came in late would reach a stream
         // already gone.
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
+        pa().pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        if (pa().pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
             // The server has not made it yet, so there is nothing to
             // disconnect; left alone, it would stay on the server, silent,
             // until the server refuses new streams. Its reference goes to a
             // callback that ends it once the server has answered.
-            pa_stream_set_state_callback(stream_, onOrphanState, nullptr);
+            pa().pa_stream_set_state_callback(stream_, onOrphanState, nullptr);
             stream_ = nullptr;
         } else {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
-                pa_stream_disconnect(stream_);
+            pa().pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            if (PA_STREAM_IS_GOOD(pa().pa_stream_get_state(stream_))) {
+                pa().pa_stream_disconnect(stream_);
             }
         }
     }
@@ -187,13 +194,14 @@ void PulseStream::end(State how) {
 
 void PulseStream::onState(pa_stream* stream, void* self) {
     auto& me = *static_cast<PulseStream*>(self);
-    switch (pa_stream_get_state(stream)) {
+    switch (pa().pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             me.state_ = State::playing;
             break;
         case PA_STREAM_FAILED:
-            writeFailureLine("cannot play " + me.name_ + ": " +
-                             pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
+            writeFailureLine(
+                "cannot play " + me.name_ + ": " +
+                pa().pa_strerror(pa().pa_context_errno(pa().pa_stream_get_context(stream))));
             me.end(State::failed);
             break;
         case PA_STREAM_TERMINATED:
@@ -205,14 +213,14 @@ void PulseStream::onState(pa_stream* stream, void* self) {
 }
 
 void PulseStream::onOrphanState(pa_stream* stream, void*) {
-    switch (pa_stream_get_state(stream)) {
+    switch (pa().pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
-            pa_stream_disconnect(stream);  // comes back here as terminated
+            pa().pa_stream_disconnect(stream);  // comes back here as terminated
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_unref(stream);
+            pa().pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa().pa_stream_unref(stream);
             break;
         default:
             break;
@@ -228,21 +236,21 @@ void PulseStream::fill(std::size_t bytes) {
     while (bytes > 0 && drain_ == nullptr) {
         void* data = nullptr;
         std::size_t size = bytes;
-        if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr || size == 0) {
+        if (pa().pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr || size == 0) {
             return;
         }
         const std::size_t got = source_->read({static_cast<std::byte*>(data), size});
         if (got == 0) {
-            pa_stream_cancel_write(stream_);
+            pa().pa_stream_cancel_write(stream_);
             // The tune is over: let what is buffered play out (even less than
             // the server waits for before it starts), then it has ended.
-            drain_ = pa_stream_drain(stream_, onDrained, this);
+            drain_ = pa().pa_stream_drain(stream_, onDrained, this);
             if (drain_ == nullptr) {
                 state_ = State::ended;
             }
             return;
         }
-        pa_stream_write(stream_, data, got, nullptr, 0, PA_SEEK_RELATIVE);
+        pa().pa_stream_write(stream_, data, got, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= std::min(got, bytes);
     }
 }
@@ -265,21 +273,21 @@ PulseOutput::~PulseOutput() {
         const Lock lock(loop_);
         dropContext();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    pa().pa_threaded_mainloop_stop(loop_);
+    pa().pa_threaded_mainloop_free(loop_);
 }
 
 bool PulseOutput::startLoop() {
     if (loop_ != nullptr) {
         return true;
     }
-    loop_ = pa_threaded_mainloop_new();
+    loop_ = pa().pa_threaded_mainloop_new();
     if (loop_ == nullptr) {
         return false;
     }
-    pa_threaded_mainloop_set_name(loop_, "rupina output");
-    if (pa_threaded_mainloop_start(loop_) < 0) {
-        pa_threaded_mainloop_free(loop_);
+    pa().pa_threaded_mainloop_set_name(loop_, "rupina output");
+    if (pa().pa_threaded_mainloop_start(loop_) < 0) {
+        pa().pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
         return false;
     }
@@ -288,10 +296,14 @@ bool PulseOutput::startLoop() {
 
 std::unique_ptr<OutputStream> PulseOutput::start(std::string_view name,
                                                  std::unique_ptr<PcmSource> source) {
-    if (!startLoop()) {
+    // The library is opened here, by the first tune, not when the game
+    // starts.
+    std::string missing;
+    if (pulseLibrary(&missing) == nullptr || !startLoop()) {
         if (!lossReported_) {
             lossReported_ = true;
-            writeFailureLine("no sound: cannot start PulseAudio's main loop");
+            writeFailureLine(missing.empty() ? "no sound: cannot start PulseAudio's main loop"
+                                             : "no sound: " + missing);
         }
         return std::make_unique<SilentStream>();
     }
@@ -302,7 +314,7 @@ std::unique_ptr<OutputStream> PulseOutput::start(std::string_view name,
         // The first tune, or the first since the server went away.
         connect();
     }
-    if (!contextLost_ && pa_context_get_state(context_) == PA_CONTEXT_READY) {
+    if (!contextLost_ && pa().pa_context_get_state(context_) == PA_CONTEXT_READY) {
         stream->connect(context_);
     } else if (contextLost_) {
         stream->end(State::failed);
@@ -316,14 +328,14 @@ void PulseOutput::connect() {
     contextLost_ = false;
     everReady_ = false;
     noAnswer_ = false;
-    pa_mainloop_api* const api = pa_threaded_mainloop_get_api(loop_);
-    pa_proplist* const properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kAppName);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kAppId);
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
+    pa_mainloop_api* const api = pa().pa_threaded_mainloop_get_api(loop_);
+    pa_proplist* const properties = pa().pa_proplist_new();
+    pa().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kAppName);
+    pa().pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kAppId);
+    pa().pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
     // No name of its own: one given here would replace the list's.
-    context_ = pa_context_new_with_proplist(api, nullptr, properties);
-    pa_proplist_free(properties);
+    context_ = pa().pa_context_new_with_proplist(api, nullptr, properties);
+    pa().pa_proplist_free(properties);
     if (context_ == nullptr) {
         contextLost_ = true;
         if (!lossReported_) {
@@ -332,27 +344,27 @@ void PulseOutput::connect() {
         }
         return;
     }
-    pa_context_set_state_callback(context_, onContextState, this);
+    pa().pa_context_set_state_callback(context_, onContextState, this);
     // The game plays on the server the desktop runs and never starts one.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pa().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         lose();
         return;
     }
     if (!contextLost_) {
-        answerDeadline_ =
-            pa_context_rttime_new(context_, pa_rtclock_now() + answerWithin, onNoAnswer, this);
+        answerDeadline_ = pa().pa_context_rttime_new(context_, pa().pa_rtclock_now() + answerWithin,
+                                                     onNoAnswer, this);
     }
 }
 
 void PulseOutput::dropContext() {
     if (answerDeadline_ != nullptr) {
-        pa_threaded_mainloop_get_api(loop_)->time_free(answerDeadline_);
+        pa().pa_threaded_mainloop_get_api(loop_)->time_free(answerDeadline_);
         answerDeadline_ = nullptr;
     }
     if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
+        pa().pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa().pa_context_disconnect(context_);
+        pa().pa_context_unref(context_);
         context_ = nullptr;
     }
 }
@@ -365,7 +377,7 @@ void PulseOutput::lose() {
     if (!lossReported_) {
         lossReported_ = true;
         const std::string why =
-            noAnswer_ ? "it does not answer" : pa_strerror(pa_context_errno(context_));
+            noAnswer_ ? "it does not answer" : pa().pa_strerror(pa().pa_context_errno(context_));
         writeFailureLine(everReady_ ? "the sound server went away (" + why + "); silence"
                                     : "no sound server (" + why + "); silence");
     }
@@ -376,12 +388,12 @@ void PulseOutput::lose() {
 
 void PulseOutput::onContextState(pa_context* context, void* self) {
     auto& me = *static_cast<PulseOutput*>(self);
-    switch (pa_context_get_state(context)) {
+    switch (pa().pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             me.everReady_ = true;
             me.lossReported_ = false;
             if (me.answerDeadline_ != nullptr) {
-                pa_threaded_mainloop_get_api(me.loop_)->time_free(me.answerDeadline_);
+                pa().pa_threaded_mainloop_get_api(me.loop_)->time_free(me.answerDeadline_);
                 me.answerDeadline_ = nullptr;
             }
             for (PulseStream* stream : me.streams_) {
@@ -404,7 +416,7 @@ void PulseOutput::onNoAnswer(pa_mainloop_api* api, pa_time_event* event, const t
     auto& me = *static_cast<PulseOutput*>(self);
     api->time_free(event);
     me.answerDeadline_ = nullptr;
-    if (me.context_ != nullptr && pa_context_get_state(me.context_) != PA_CONTEXT_READY) {
+    if (me.context_ != nullptr && pa().pa_context_get_state(me.context_) != PA_CONTEXT_READY) {
         me.noAnswer_ = true;
         me.lose();
         me.dropContext();
