@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -222,6 +223,44 @@ TEST_F(Mp3MciOnPulse, WithoutAServerThereIsSilenceAndOneLine) {
         EXPECT_TRUE(lines[1].starts_with("rupina: cannot play noise.mp3: ")) << lines[1];
     }
     qputenv("PULSE_SERVER", previous);
+}
+
+// The player's libraries are opened when the first tune plays; one that
+// lacks a function the player needs costs silence and one line, for the
+// output once, for the decoder once per play, and nothing else goes wrong.
+TEST_F(Mp3MciOnPulse, ALibraryWithoutWhatThePlayerNeedsCostsSilenceAndOneLine) {
+    struct Case {
+        const char* standIn;
+        Names lines;
+    };
+    const std::vector<Case> cases = {
+        {"pulse", {"rupina: no sound: libpulse.so.0 has no pa_context_connect"}},
+        {"mpg123",
+         {"rupina: cannot play game.mp3: no MP3 decoder (libmpg123.so.0 has no mpg123_close)",
+          "rupina: cannot play seikou.mp3: no MP3 decoder (libmpg123.so.0 has no "
+          "mpg123_close)"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.standIn);
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("LD_LIBRARY_PATH"),
+            QStringLiteral(RUPINA_STAND_IN_FOLDERS "/stand-in-") + QLatin1String(each.standIn));
+        probe.setProcessEnvironment(environment);
+        probe.setWorkingDirectory(scratch.path());
+        probe.start(QStringLiteral(RUPINA_MISSING_LIBRARY_PROBE), {});
+        ASSERT_TRUE(probe.waitForFinished(30000)) << "the player hangs";
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0) << "something played, or the sound thread hung";
+        Names lines;
+        for (const QByteArray& line : probe.readAllStandardError().split('\n')) {
+            if (!line.isEmpty()) {
+                lines.push_back(line.toStdString());
+            }
+        }
+        EXPECT_EQ(lines, each.lines);
+    }
 }
 
 // A server that takes the connection and never says a word: the commands
