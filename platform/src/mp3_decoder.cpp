@@ -11,11 +11,14 @@
 #include <cstring>
 #include <utility>
 
+#include "rupina/platform/testing/sound_seam.hpp"
 #include "sound_libraries.hpp"
 
 namespace rupina::platform {
 
 namespace {
+
+std::atomic<seam::TuneReadHook> tuneReadHook{nullptr};
 
 // Loaded by openMp3() before anything else here runs.
 const Mpg123Library& mpg() {
@@ -41,6 +44,9 @@ struct TuneFile {
 
     static mpg123_ssize_t read(void* self, void* into, std::size_t bytes) {
         auto& file = *static_cast<TuneFile*>(self);
+        if (const auto hook = tuneReadHook.load(); hook != nullptr && file.giveUp != nullptr) {
+            hook(*file.giveUp);
+        }
         if (file.giveUp != nullptr && file.giveUp->load()) {
             file.gaveUp = true;
             errno = EINTR;
@@ -300,5 +306,13 @@ OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
         std::make_unique<Mp3Source>(decoder, std::move(file), PcmFormat{rate, channels}, header),
         {}};
 }
+
+namespace seam {
+
+void setTuneReadHook(TuneReadHook hook) {
+    tuneReadHook.store(hook);
+}
+
+}  // namespace seam
 
 }  // namespace rupina::platform

@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -601,6 +604,144 @@ TEST_F(Mp3MciRecorded, CloseAndGoingAwayDoNotWaitForATuneFile) {
         const auto exiting = Clock::now();
         each.reset();
         EXPECT_LT(Clock::now() - exiting, bound) << "going away waited for the open";
+    }
+}
+
+// Every open of a tune file waits at each of its reads while the gate is
+// shut, as it would on a slow disk, until the test opens the gate or the open
+// is told to give up. One gate for the whole program: the hook is a plain
+// function, and the sound thread may still be in it when a case ends.
+struct OpenGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int reached = 0;  // reads that came to the gate
+    int gaveUp = 0;   // reads let through because their open was to give up
+};
+OpenGate openGate;
+
+void holdTheRead(const std::atomic<bool>& giveUp) {
+    std::unique_lock lock(openGate.mutex);
+    ++openGate.reached;
+    openGate.changed.notify_all();
+    // The flag is set without the gate's lock, so it is looked at often.
+    while (!openGate.open && !giveUp.load()) {
+        openGate.changed.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (!openGate.open) {
+        ++openGate.gaveUp;
+        openGate.changed.notify_all();
+    }
+}
+
+// Shuts the gate for as long as it lives, and opens it again on the way out,
+// so that a player that would wait for the open still goes away.
+class HeldOpens {
+public:
+    HeldOpens() {
+        {
+            const std::scoped_lock lock(openGate.mutex);
+            openGate.open = false;
+            openGate.reached = 0;
+            openGate.gaveUp = 0;
+        }
+        seam::setTuneReadHook(holdTheRead);
+    }
+    ~HeldOpens() {
+        let();
+        seam::setTuneReadHook(nullptr);
+    }
+    HeldOpens(const HeldOpens&) = delete;
+    HeldOpens& operator=(const HeldOpens&) = delete;
+
+    void let() {
+        {
+            const std::scoped_lock lock(openGate.mutex);
+            openGate.open = true;
+        }
+        openGate.changed.notify_all();
+    }
+    // Whether `test` came true within `limit`.
+    template <typename Test>
+    static bool within(std::chrono::milliseconds limit, Test test) {
+        std::unique_lock lock(openGate.mutex);
+        return openGate.changed.wait_for(lock, limit, [&] { return test(openGate); });
+    }
+};
+
+// An open in progress is overtaken by the game's `close` or its exit: what
+// that close silences goes at once, a tune closed while it was opening never
+// starts, and the play a close of another name overtook still comes after it.
+TEST_F(Mp3MciRecorded, ACloseOrTheExitOvertakesAnOpenInProgress) {
+    struct Case {
+        const char* what;
+        std::optional<std::string_view> command;  // none: the player goes away
+        Log after;                                // the whole log, once all is done
+        Log playing;
+    };
+    const std::vector<Case> cases = {
+        {"a close of the tune being opened",
+         R"(close "seikou.mp3")",
+         {"start game.mp3"},
+         {"game.mp3"}},
+        {"a close of another tune",
+         R"(close "game.mp3")",
+         {"start game.mp3", "stop game.mp3", "start seikou.mp3"},
+         {"seikou.mp3"}},
+        {"the player going away", std::nullopt, {"start game.mp3", "stop game.mp3"}, {}},
+    };
+    using Clock = std::chrono::steady_clock;
+    // Generous: the gate lets a read go within a millisecond of the flag.
+    constexpr auto bound = std::chrono::milliseconds(1000);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto seen = std::make_shared<RecordingOutput::Record>();
+        const auto log = [&seen] {
+            const std::scoped_lock lock(seen->mutex);
+            return seen->log;
+        };
+        auto player = std::make_unique<Mp3Mci>(std::make_unique<RecordingOutput>(seen));
+        player->sendMci(R"(play "game.mp3")");
+        ASSERT_TRUE(seam::waitUntilIdle(*player));
+
+        // Destroyed before the player: the gate opens, whatever failed.
+        HeldOpens held;
+        player->sendMci(R"(play "seikou.mp3")");
+        ASSERT_TRUE(HeldOpens::within(std::chrono::seconds(10), [](const OpenGate& g) {
+            return g.reached > 0;
+        })) << "the open never read the file";
+
+        const StderrCapture err;
+        const auto start = Clock::now();
+        if (each.command) {
+            player->sendMci(*each.command);
+            EXPECT_TRUE(HeldOpens::within(bound, [](const OpenGate& g) { return g.gaveUp > 0; }))
+                << "the open was not told to give up";
+            if (std::find(each.after.begin(), each.after.end(), "stop game.mp3") !=
+                each.after.end()) {
+                while (log().size() < 2 && Clock::now() - start < bound) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                EXPECT_EQ(log(), (Log{"start game.mp3", "stop game.mp3"}))
+                    << "the music did not stop while the open was held";
+            }
+            held.let();
+            ASSERT_TRUE(seam::waitUntilIdle(*player));
+            EXPECT_EQ(seam::playingSounds(*player), each.playing);
+        } else {
+            std::promise<void> gone;
+            auto goneNow = gone.get_future();
+            std::thread goingAway([&] {
+                player.reset();
+                gone.set_value();
+            });
+            EXPECT_EQ(goneNow.wait_for(bound), std::future_status::ready)
+                << "going away waited for the open";
+            held.let();
+            goingAway.join();
+        }
+        EXPECT_EQ(log(), each.after);
+        EXPECT_TRUE(err.lines().empty());
     }
 }
 
