@@ -735,8 +735,8 @@ TEST_F(Mp3MciRecorded, ACloseOrTheExitOvertakesAnOpenInProgress) {
                 player.reset();
                 gone.set_value();
             });
-            EXPECT_EQ(goneNow.wait_for(bound), std::future_status::ready)
-                << "going away waited for the open";
+            const bool prompt = goneNow.wait_for(bound) == std::future_status::ready;
+            EXPECT_TRUE(prompt) << "going away waited for the open";
             held.let();
             goingAway.join();
         }
