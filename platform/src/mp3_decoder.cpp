@@ -18,6 +18,8 @@ namespace rupina::platform {
 
 namespace {
 
+// Set by the tests only, to hold an open at its reads; once a tune is open
+// its reads no longer carry a give-up flag, and never reach it.
 std::atomic<seam::TuneReadHook> tuneReadHook{nullptr};
 
 // Loaded by openMp3() before anything else here runs.
