@@ -34,6 +34,14 @@ RUPINA_TEST_PACKAGES=(
   libxcb-damage0-dev dbus-daemon
 )
 
+# What scripts/windows adds to build the game for Windows: mingw-w64 (the
+# posix flavour, for std::thread), the resource compiler, Perl for Qt's
+# header generator, and Wine to run what it built.
+RUPINA_WINDOWS_PACKAGES=(
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl dpkg-dev wine wine64
+)
+
 # Installs whatever of the named Debian packages is missing. Quiet and quick
 # when everything is already there.
 rupina_ensure_packages() {
