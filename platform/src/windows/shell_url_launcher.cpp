@@ -2,9 +2,10 @@
 #include "rupina/platform/shell_url_launcher.hpp"
 
 // windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
-
 #include <shellapi.h>
+// clang-format on
 
 #include <utility>
 

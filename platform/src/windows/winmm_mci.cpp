@@ -2,9 +2,10 @@
 #include "rupina/platform/winmm_mci.hpp"
 
 // windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
-
 #include <mmsystem.h>
+// clang-format on
 
 #include <utility>
 
