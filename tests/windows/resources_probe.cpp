@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+// A program that carries the game's resources and does nothing else.
+int main() { return 0; }
