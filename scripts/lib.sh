@@ -40,6 +40,7 @@ RUPINA_TEST_PACKAGES=(
 RUPINA_WINDOWS_PACKAGES=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl dpkg-dev wine wine64
+  icoutils python3
 )
 
 # What the tests add for the Windows pieces that need no Qt: the same
