@@ -36,11 +36,13 @@ RUPINA_TEST_PACKAGES=(
 
 # What scripts/windows adds to build the game for Windows: mingw-w64 (the
 # posix flavour, for std::thread), the resource compiler, Perl for Qt's
-# header generator, and Wine to run what it built.
+# header generator, icoutils to read the program's resources back, and Wine
+# to run what it built, with the GStreamer plugins through which Wine's
+# winmm decodes MP3.
 RUPINA_WINDOWS_PACKAGES=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl dpkg-dev wine wine64
-  icoutils python3
+  icoutils python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 # What the tests add for the Windows pieces that need no Qt: the same
