@@ -236,7 +236,10 @@ TEST_F(RealWinmm, AMissingTuneCostsOneLineAndNothingStaysOpen) {
     CaptureStderr();
     mci.sendMci("play \"game.mp3\"");
     mci.sendMci("close \"game.mp3\"");
-    ASSERT_TRUE(mci.waitUntilIdle());
+    // Wine's first multimedia command loads its decoders, which can take
+    // GStreamer many seconds the first time it looks over its plugins: the
+    // limit only guards against a hang.
+    ASSERT_TRUE(mci.waitUntilIdle(std::chrono::seconds(90)));
     const std::string err = GetCapturedStderr();
     EXPECT_EQ(lineCount(err), 1) << err;
     EXPECT_EQ(err.rfind("rupina: cannot play game.mp3: ", 0), 0U) << err;
