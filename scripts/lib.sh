@@ -53,14 +53,15 @@ RUPINA_WINDOWS_TEST_PACKAGES=(
 
 # Runs "$@" with Wine kept to a prefix of its own under $1 (the rest is the
 # command): no display, no session bus, no sound server, no Mono or Gecko
-# installer. The prefix is made first, so that the first test does not pay
-# for it, and Wine's server is stopped after.
+# installer, no menu entries or file types written to the user's desktop.
+# The prefix is made first, so that the first test does not pay for it, and
+# Wine's server is stopped after.
 rupina_in_private_wine() {
   local home=$1
   shift
   (
     export WINEPREFIX="$home/wine" WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml,winepulse.drv,winealsa.drv="
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
     unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     wine wineboot -i >/dev/null 2>&1 || true
     local status=0
