@@ -5,9 +5,8 @@
 
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/identity.hpp"
-#include "rupina/platform/mp3_mci.hpp"
 #include "rupina/platform/qt_clock.hpp"
-#include "rupina/platform/qt_url_launcher.hpp"
+#include "rupina/platform/system.hpp"
 #include "rupina/window/deferred_mci.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
@@ -29,12 +28,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(rupina::platform::kAppId));
 
     rupina::platform::QtClock clock;
-    rupina::platform::Mp3Mci mci;
-    rupina::platform::QtUrlLauncher browser;
+    // The machine's own sound and browser, whichever system this is.
+    const auto mci = rupina::platform::makeSystemMci();
+    const auto browser = rupina::platform::makeSystemUrlLauncher();
     // The music waits for the window's first frame: starting the sound
     // backend would otherwise slow that frame down.
-    rupina::window::DeferredMci sound(mci);
-    rupina::window::Services services{clock, sound, browser, rupina::core::clockSeededUniform};
+    rupina::window::DeferredMci sound(*mci);
+    rupina::window::Services services{clock, sound, *browser, rupina::core::clockSeededUniform};
     const rupina::window::PictureLibrary pictures;
 
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);

@@ -34,6 +34,43 @@ RUPINA_TEST_PACKAGES=(
   libxcb-damage0-dev dbus-daemon
 )
 
+# What scripts/windows adds to build the game for Windows: mingw-w64 (the
+# posix flavour, for std::thread), the resource compiler, Perl for Qt's
+# header generator, icoutils to read the program's resources back, and Wine
+# to run what it built, with the GStreamer plugins through which Wine's
+# winmm decodes MP3.
+RUPINA_WINDOWS_PACKAGES=(
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl dpkg-dev wine wine64
+  icoutils python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+)
+
+# What the tests add for the Windows pieces that need no Qt: the same
+# compilers, GoogleTest's sources to build for Windows, and Wine to run them.
+RUPINA_WINDOWS_TEST_PACKAGES=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest icoutils
+)
+
+# Runs "$@" with Wine kept to a prefix of its own under $1 (the rest is the
+# command): no display, no session bus, no sound server, no Mono or Gecko
+# installer, no menu entries or file types written to the user's desktop.
+# The prefix is made first, so that the first test does not pay for it, and
+# Wine's server is stopped after.
+rupina_in_private_wine() {
+  local home=$1
+  shift
+  (
+    export WINEPREFIX="$home/wine" WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
+    unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    wine wineboot -i >/dev/null 2>&1 || true
+    local status=0
+    "$@" || status=$?
+    wineserver -k >/dev/null 2>&1 || true
+    exit "$status"
+  )
+}
+
 # Installs whatever of the named Debian packages is missing. Quiet and quick
 # when everything is already there.
 rupina_ensure_packages() {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace rupina::e2e {
 
@@ -17,8 +18,15 @@ constexpr QFileDevice::Permissions kEveryoneWrites =
 
 }  // namespace
 
+QStringList gameCommand() {
+    // Another build of the game, the Windows one under Wine say, is played
+    // by naming its command line here.
+    const QStringList given = QProcess::splitCommand(qEnvironmentVariable("RUPINA_E2E_GAME"));
+    if (!given.isEmpty()) return given;
+    return {QStringLiteral(RUPINA_GAME_BINARY)};
+}
 QString gameBinary() {
-    return QStringLiteral(RUPINA_GAME_BINARY);
+    return gameCommand().constLast();
 }
 QString sourcePath(const QString& relative) {
     return QStringLiteral(RUPINA_SOURCE_DIR "/") + relative;
@@ -54,7 +62,9 @@ GameRun::GameRun() : environment(QProcessEnvironment::systemEnvironment()) {
     environment.insert(QStringLiteral("RUPINA_STRAY_BROWSER_LOG"), strayBrowserLog());
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process_.setWorkingDirectory(dir_.path());
-    process_.setProgram(gameBinary());
+    const QStringList command = gameCommand();
+    process_.setProgram(command.constFirst());
+    leadingArguments_ = command.mid(1);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
 }
@@ -67,10 +77,14 @@ GameRun::~GameRun() {
 }
 
 bool GameRun::useCopyOfBinary() {
-    const QString copy = dir_.filePath(QStringLiteral("rupinahp"));
+    const QString copy = dir_.filePath(QFileInfo(gameBinary()).fileName());
     if (!QFile::copy(gameBinary(), copy)) return false;
     QFile::setPermissions(copy, kEveryoneRuns);
-    process_.setProgram(copy);
+    if (leadingArguments_.isEmpty()) {
+        process_.setProgram(copy);
+    } else {
+        leadingArguments_.last() = copy;
+    }
     return true;
 }
 
@@ -80,7 +94,7 @@ bool GameRun::startAndWait(int timeoutMs) {
 
 bool GameRun::launch() {
     process_.setProcessEnvironment(environment);
-    process_.setArguments(arguments);
+    process_.setArguments(leadingArguments_ + arguments);
     if (childSetup) process_.setChildProcessModifier(childSetup);
     process_.start();
     return process_.waitForStarted(10'000);

@@ -72,11 +72,19 @@ public:
 private:
     QTemporaryDir dir_;
     QProcess process_;
+    // What comes before the game's own arguments: the game itself, when a
+    // program such as Wine runs it.
+    QStringList leadingArguments_;
     WindowId window_ = 0;
     QByteArray stderr_;
 };
 
 // Where the tests keep what they need from the source tree and the build.
+// The game they play is the build's rupinahp, or the command line in
+// RUPINA_E2E_GAME where that is set ("wine build/windows/rupinahp.exe" plays
+// the Windows game under Wine); gameBinary() is the game's file, its last
+// word.
+QStringList gameCommand();
 QString gameBinary();
 QString sourcePath(const QString& relative);
 

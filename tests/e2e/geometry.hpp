@@ -49,8 +49,11 @@ inline QRect clockLabels() {
 inline QRect titleLine() {
     return pixels(1110, 270, 9120 - 1110, 525);
 }
+inline QRect homePageButtonFace() {
+    return pixels(9120, 630, 2085, 495);
+}
 inline QPoint homePageButton() {
-    return pixels(9120, 630, 2085, 495).center();
+    return homePageButtonFace().center();
 }
 inline QPoint restartButton() {
     return pixels(9120, 1170, 2085, 495).center();

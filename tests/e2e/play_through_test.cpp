@@ -34,6 +34,17 @@ constexpr double kHeard = 400;
 // Clicks played between two looks at the board.
 constexpr std::size_t kClicksBetweenLooks = 8;
 
+// How much of `area` is magenta as a button face draws it, lit or shaded.
+double magentaShare(const QImage& screen, const QRect& area) {
+    int magenta = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            magenta += c.red() > 200 && c.green() < 150 && c.blue() > 200 ? 1 : 0;
+        }
+    return static_cast<double>(magenta) / (area.width() * area.height());
+}
+
 // Waits for the board on the screen to become `expected`.
 bool boardBecomes(WindowId window, const testing::Tiles& expected, std::string& seen) {
     const QDeadlineTimer deadline(3000);
@@ -77,6 +88,9 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     ASSERT_GE(startLayoutOf(board), 0) << describe(board);
     EXPECT_TRUE(backgroundIs(opening.image, kCyan));
     EXPECT_TRUE(clockAtZero(opening.image));
+    // 作者HP stands out in magenta whatever the system: Windows' own button
+    // look would draw its face in the system's grey.
+    EXPECT_GT(magentaShare(opening.image, homePageButtonFace()), 0.5);
     EXPECT_EQ(windowTitle(game.window()), QStringLiteral("rupina"));
     EXPECT_TRUE(clockCounts(game.window())) << "the clock does not count";
 

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -52,6 +54,13 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
             QPalette palette = button->palette();
             palette.setColor(QPalette::Button, toQColor(d.faceColor));
             button->setPalette(palette);
+            // Some systems' own button look (Windows' visual styles) draws
+            // every face in the system's colour whatever the palette says;
+            // Fusion draws the face in the palette's colour everywhere.
+            if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+                fusion->setParent(button);
+                button->setStyle(fusion);
+            }
         }
         return button;
     };

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// The game's sound commands as winmm receives them. A stand-in for winmm
+// records what reaches it and on which thread, and can hold a command as
+// long as a slow disk or sound device would; the real winmm answers the
+// commands that need no sound at all.
+#include "rupina/platform/winmm_mci.hpp"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rupina::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+using Commands = std::vector<std::wstring>;
+
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Stands in for winmm: writes down each command and the thread it came on,
+// answers with `failure` for commands that start with `failing`, and waits
+// while held.
+class WinmmStandIn {
+public:
+    WinmmMci::Sender sender() {
+        return [this](const std::wstring& command) -> std::optional<WinmmMci::Failure> {
+            std::unique_lock lock(mutex_);
+            commands_.push_back(command);
+            threads_.push_back(std::this_thread::get_id());
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !held_; });
+            if (failing_ && command.starts_with(*failing_)) {
+                return failure_;
+            }
+            return std::nullopt;
+        };
+    }
+
+    void hold() {
+        const std::scoped_lock lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            const std::scoped_lock lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    // Waits until `count` commands have reached it.
+    bool reached(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return commands_.size() >= count; });
+    }
+    void failWith(std::wstring prefix, WinmmMci::Failure failure) {
+        const std::scoped_lock lock(mutex_);
+        failing_ = std::move(prefix);
+        failure_ = std::move(failure);
+    }
+    Commands commands() {
+        const std::scoped_lock lock(mutex_);
+        return commands_;
+    }
+    std::vector<std::thread::id> threads() {
+        const std::scoped_lock lock(mutex_);
+        return threads_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    std::optional<std::wstring> failing_;
+    WinmmMci::Failure failure_{};
+    Commands commands_;
+    std::vector<std::thread::id> threads_;
+};
+
+TEST(WinmmMci, TheGameCommandsReachWinmmAsWrittenInOrderFromOneOtherThread) {
+    WinmmStandIn winmm;
+    Commands sent;
+    {
+        WinmmMci mci(winmm.sender());
+        for (const char* command :
+             {"play \"game.mp3\"", "close \"game.mp3\"", "play \"game.mp3\"", "close \"game.mp3\"",
+              "play \"seikou.mp3\"", "close \"game.mp3\"", "close \"seikou.mp3\""}) {
+            mci.sendMci(command);
+        }
+        // A name in the game's UTF-8 arrives in UTF-16, as the W interface
+        // takes it, not in some code page.
+        mci.sendMci("play \"\xe3\x83\xab\xe3\x83\x94\xe3\x83\x8a.mp3\"");
+        ASSERT_TRUE(mci.waitUntilIdle());
+        sent = winmm.commands();
+    }
+    EXPECT_EQ(sent, (Commands{L"play \"game.mp3\"", L"close \"game.mp3\"", L"play \"game.mp3\"",
+                              L"close \"game.mp3\"", L"play \"seikou.mp3\"", L"close \"game.mp3\"",
+                              L"close \"seikou.mp3\"", L"play \"ルピナ.mp3\""}));
+    const auto threads = winmm.threads();
+    ASSERT_FALSE(threads.empty());
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
+    EXPECT_TRUE(std::all_of(threads.begin(), threads.end(),
+                            [&](std::thread::id id) { return id == threads.front(); }));
+}
+
+TEST(WinmmMci, SendingReturnsWhileWinmmIsStillBusy) {
+    WinmmStandIn winmm;
+    winmm.hold();
+    WinmmMci mci(winmm.sender());
+    // Run on a thread of its own so that a sendMci() that waited for winmm
+    // fails the test rather than hanging it.
+    auto sending = std::async(std::launch::async, [&] {
+        mci.sendMci("play \"game.mp3\"");
+        mci.sendMci("close \"game.mp3\"");
+        mci.sendMci("play \"seikou.mp3\"");
+    });
+    ASSERT_TRUE(winmm.reached(1));
+    EXPECT_EQ(sending.wait_for(5s), std::future_status::ready)
+        << "sendMci() waited for winmm to finish a command";
+    EXPECT_FALSE(mci.waitUntilIdle(50ms));
+    winmm.release();
+    ASSERT_TRUE(mci.waitUntilIdle());
+    EXPECT_EQ(winmm.commands(),
+              (Commands{L"play \"game.mp3\"", L"close \"game.mp3\"", L"play \"seikou.mp3\""}));
+}
+
+TEST(WinmmMci, OnlyTheGameCommandsReachWinmmAndAnythingElseCostsOneLine) {
+    WinmmStandIn winmm;
+    WinmmMci mci(winmm.sender());
+    for (const std::string command : {
+             "",
+             "open \"game.mp3\"",
+             "play game.mp3",
+             "PLAY \"game.mp3\"",
+             "close all",
+             "play \"game.mp3\" notify",
+             "play \"game.mp3\" wait",
+             "play \"..\\game.mp3\"",
+             "play \"C:\\Windows\\Media\\tada.wav\"",
+             "play \"game.mp3\" \"seikou.mp3\"",
+             "play \"\xff\xfe.mp3\"",
+         }) {
+        SCOPED_TRACE(command);
+        CaptureStderr();
+        mci.sendMci(command);
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(lineCount(err), 1) << err;
+        EXPECT_EQ(err.rfind("rupina: ", 0), 0U) << err;
+    }
+    ASSERT_TRUE(mci.waitUntilIdle());
+    EXPECT_TRUE(winmm.commands().empty());
+}
+
+TEST(WinmmMci, AFailedCommandCostsOneLineButClosingWhatIsNotOpenCostsNone) {
+    struct Case {
+        const char* command;
+        unsigned long code;
+        const char* said;  // nullptr: nothing is said
+    };
+    for (const Case c : {
+             Case{"play \"game.mp3\"", 275, "rupina: cannot play game.mp3: file not found\n"},
+             Case{"play \"seikou.mp3\"", WinmmMci::kNotOpen,
+                  "rupina: cannot play seikou.mp3: file not found\n"},
+             Case{"close \"seikou.mp3\"", WinmmMci::kNotOpen, nullptr},
+             Case{"close \"game.mp3\"", 1, "rupina: cannot close game.mp3: file not found\n"},
+         }) {
+        SCOPED_TRACE(c.command);
+        WinmmStandIn winmm;
+        winmm.failWith(L"", WinmmMci::Failure{c.code, L"file not found"});
+        WinmmMci mci(winmm.sender());
+        CaptureStderr();
+        mci.sendMci(c.command);
+        ASSERT_TRUE(mci.waitUntilIdle());
+        EXPECT_EQ(GetCapturedStderr(), c.said ? c.said : "");
+    }
+}
+
+TEST(WinmmMci, GoingAwayHandsOverWhatWasSentThenClosesEverything) {
+    WinmmStandIn winmm;
+    winmm.hold();
+    {
+        WinmmMci mci(winmm.sender());
+        mci.sendMci("play \"game.mp3\"");
+        mci.sendMci("play \"seikou.mp3\"");
+        ASSERT_TRUE(winmm.reached(1));
+        winmm.release();
+    }
+    EXPECT_EQ(winmm.commands(),
+              (Commands{L"play \"game.mp3\"", L"play \"seikou.mp3\"", L"close all"}));
+}
+
+// Wine's winmm, or Windows' own: what the game relies on when there is
+// nothing to play.
+class RealWinmm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto base = std::filesystem::temp_directory_path() /
+                          ("rupina-winmm-" + std::to_string(::GetCurrentProcessId()));
+        std::filesystem::create_directories(base);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(base);
+        dir_ = base;
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(RealWinmm, ClosingASoundThatIsNotOpenIsTheFailureTheGameIgnores) {
+    const auto failure = sendToWinmm(L"close \"seikou.mp3\"");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code, WinmmMci::kNotOpen);
+    EXPECT_FALSE(failure->words.empty());
+}
+
+TEST_F(RealWinmm, AMissingTuneCostsOneLineAndNothingStaysOpen) {
+    // Nothing in the folder: game.mp3 is missing.
+    WinmmMci mci;
+    CaptureStderr();
+    mci.sendMci("play \"game.mp3\"");
+    mci.sendMci("close \"game.mp3\"");
+    // Wine's first multimedia command loads its decoders, which can take
+    // GStreamer many seconds the first time it looks over its plugins: the
+    // limit only guards against a hang.
+    ASSERT_TRUE(mci.waitUntilIdle(std::chrono::seconds(90)));
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_EQ(err.rfind("rupina: cannot play game.mp3: ", 0), 0U) << err;
+    EXPECT_EQ(sendToWinmm(L"close \"game.mp3\"").value_or(WinmmMci::Failure{}).code,
+              WinmmMci::kNotOpen);
+}
+
+}  // namespace
+}  // namespace rupina::platform
