@@ -224,6 +224,9 @@ void GameWindow::prepareNextHiddenPicture() {
 }
 
 void GameWindow::firstFrameShown() {
+    // The first frame drew every tile at both of its sizes; their scaled
+    // copies are what is drawn from now on.
+    pictures_.dropDecodedPixels();
     setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
     emit firstFrame();
 }
