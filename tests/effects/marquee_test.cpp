@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "effects_fixture.hpp"
+#include "paint_regions.hpp"
 #include "repaint_log.hpp"
 
 namespace rupina::testing {
@@ -172,18 +172,6 @@ QRegion differences(const QImage& a, const QImage& b) {
             if (a.pixel(x, y) != b.pixel(x, y)) out += QRect(x, y, 1, 1);
     return out;
 }
-
-class PaintRegions : public QObject {
-public:
-    explicit PaintRegions(QWidget& widget) { widget.installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 struct ScreenCase {
     const char* name;
