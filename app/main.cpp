@@ -8,6 +8,7 @@
 #include "rupina/platform/qt_clock.hpp"
 #include "rupina/platform/system.hpp"
 #include "rupina/window/deferred_mci.hpp"
+#include "rupina/window/fonts.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
 #include "startup_messages.hpp"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     static char fallbackName[] = "rupinahp";
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
+    rupina::window::useOnlyTheGameFacesUnlessTheDesignsAreInstalled();
     QApplication app(qtArgc, qtArgv);
     startup.reset();
     QApplication::setApplicationName(QString::fromUtf8(rupina::platform::kProgramName));

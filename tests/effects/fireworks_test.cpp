@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWindow>
 #include <array>
 #include <map>
 #include <random>
 
 #include "effects_fixture.hpp"
+#include "paint_regions.hpp"
 #include "rupina/core/random.hpp"
 
 namespace rupina::testing {
@@ -43,6 +46,36 @@ TEST(Fireworks, EachImageFirstShowsAtItsOwnDesignInterval) {
         EXPECT_FALSE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
         game.advance(1);
         EXPECT_TRUE(game.parts().fireworks[b.hanabi].image.visible()) << b.timer;
+    }
+}
+
+// A blink paints the firework's own rectangle and nothing else of the window:
+// the message beneath is left as it is on screen.
+TEST(Fireworks, ABlinkPaintsOnlyItsOwnRectangle) {
+    EffectsGame game;
+    window::GameWindow& w = game.window();
+    w.show();
+    for (int turn = 0; turn < 100 && !w.windowHandle()->isExposed(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(w.windowHandle()->isExposed());
+    game.playToWin();
+    game.parts().marqueeTimer.setEnabled(false);
+    std::int64_t elapsed = 0;
+    for (const Blinker& b : kBlinkers) {
+        // The last change's paint, out of the way.
+        for (int turn = 0; turn < 10; ++turn) {
+            PaintRegions settling(w);
+            QCoreApplication::processEvents();
+            if (settling.painted.isEmpty()) break;
+        }
+        PaintRegions paints(w);
+        game.advance(b.firstTick - elapsed);
+        elapsed = b.firstTick;
+        QCoreApplication::processEvents();
+        const window::Control& image = game.parts().fireworks[b.hanabi].image;
+        ASSERT_TRUE(image.visible()) << b.timer;
+        EXPECT_EQ(paints.painted, QRegion(window::repaintRect(image.rect())) & QRegion(w.rect()))
+            << b.timer;
     }
 }
 

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
 #include "effects_fixture.hpp"
+#include "paint_regions.hpp"
 #include "repaint_log.hpp"
 
 namespace rupina::testing {
@@ -151,6 +155,95 @@ TEST(Marquee, RepaintsOnlyTheMovingControls) {
     std::sort(expected.begin(), expected.end(), byPlace);
     EXPECT_EQ(repainted, expected);
 }
+
+// The window as the screen shows it, and as a paint of the whole of it would.
+QImage onScreen(window::GameWindow& w) {
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+QImage paintedWhole(window::GameWindow& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures of the window differ, as a region.
+QRegion differences(const QImage& a, const QImage& b) {
+    QRegion out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) out += QRect(x, y, 1, 1);
+    return out;
+}
+
+struct ScreenCase {
+    const char* name;
+    int width;  // of the client area, in pixels
+    int ticks;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MarqueeOnScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+// The message moves what is already on screen and paints only what comes
+// into view: after any number of ticks the screen must show what painting
+// the whole window shows. A fault in that shows as a seam, a stale column or
+// a text drawn a pixel off.
+TEST_P(MarqueeOnScreen, MatchesTheWindowPaintedWhole) {
+    const ScreenCase& c = GetParam();
+    EffectsGame game;
+    window::GameWindow& w = game.window();
+    w.resize(c.width, w.height());
+    w.show();
+    for (int turn = 0; turn < 100 && !w.windowHandle()->isExposed(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(w.windowHandle()->isExposed());
+    QCoreApplication::processEvents();
+    game.playToWin();
+    // The black background painted before the message moves.
+    for (int turn = 0; turn < 10; ++turn) {
+        PaintRegions paints(w);
+        QCoreApplication::processEvents();
+        if (paints.painted.isEmpty()) break;
+    }
+
+    // The rows the strip runs along; the fireworks blink above them.
+    const QRect strip = window::repaintRect(game.control("Mes").rect()) |
+                        window::repaintRect(game.control("kao").rect());
+    const QRect band(0, strip.top(), w.width(), strip.height());
+    int scrolled = 0;
+    for (int tick = 1; tick <= c.ticks; ++tick) {
+        PaintRegions paints(w);
+        game.advance(30);
+        QCoreApplication::processEvents();
+        // A tick that moved the screen painted at most the columns that came
+        // in at the right edge: a step is 5 or 6 pixels.
+        const QRect painted = paints.painted.intersected(band).boundingRect();
+        if (painted.left() >= w.width() - 6) ++scrolled;
+    }
+    const QImage shown = onScreen(w);
+    const QImage whole = paintedWhole(w);
+    ASSERT_EQ(shown.size(), whole.size());
+    const QRect wrong = differences(shown, whole).boundingRect();
+    EXPECT_TRUE(wrong.isEmpty()) << "the screen differs from a whole paint in " << wrong.width()
+                                 << " x " << wrong.height() << " at " << wrong.x() << ", "
+                                 << wrong.y() << " after " << c.ticks << " ticks";
+    // Only the first tick (the drops leave their design places for their
+    // places beside the message), the wrap and the tick after it (Kao2
+    // catching up) repaint the strip.
+    const int repainted = 1 + (c.ticks >= 226 ? 1 : 0) + (c.ticks >= 227 ? 1 : 0);
+    EXPECT_EQ(scrolled, c.ticks - repainted) << "ticks that moved the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, MarqueeOnScreen,
+                         ::testing::Values(ScreenCase{"FirstTick", 793, 1},
+                                           ScreenCase{"ThreeTicksAWholeCycle", 793, 3},
+                                           ScreenCase{"LeadingDropOffTheLeftEdge", 793, 160},
+                                           ScreenCase{"TheWrap", 793, 226},
+                                           ScreenCase{"TickAfterTheWrap", 793, 227},
+                                           ScreenCase{"BackInFromTheRight", 793, 240},
+                                           ScreenCase{"StretchedWindow", 1400, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rupina::testing

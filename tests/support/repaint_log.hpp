@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Listens to the rectangles a form asks to repaint, for as long as it lives;
-// the window's own repainting goes on beside it.
+// Listens to the rectangles a form asks to repaint, for as long as it lives,
+// a slide counting as where each control was and is; the window's own
+// repainting goes on beside it.
 
 #include <QObject>
 #include <functional>
@@ -22,6 +23,18 @@ public:
                          [this](const window::TwipRect& r) {
                              rects.push_back(r);
                              if (also_) also_(r);
+                         });
+        // Controls that slid together: both the rectangles each left and took.
+        QObject::connect(&form, &window::Form::slid, &listening_,
+                         [this](const std::vector<const window::Control*>& moved, int dx) {
+                             for (const window::Control* c : moved) {
+                                 window::TwipRect before = c->rect();
+                                 before.left -= dx;
+                                 for (const window::TwipRect& r : {before, c->rect()}) {
+                                     rects.push_back(r);
+                                     if (also_) also_(r);
+                                 }
+                             }
                          });
     }
     RepaintLog(const RepaintLog&) = delete;

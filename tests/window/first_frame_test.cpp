@@ -62,8 +62,8 @@ struct DeferredGame {
     int firstFrames = 0;
     bool paintedBeforeMusic = false;
 
-    DeferredGame() {
-        session = std::make_unique<GameSession>(testing::gamePictures(), services);
+    explicit DeferredGame(const PictureLibrary& pictures = testing::gamePictures()) {
+        session = std::make_unique<GameSession>(pictures, services);
         QObject::connect(session.get(), &GameSession::firstFrame, session.get(), [this] {
             ++firstFrames;
             paintedBeforeMusic = player.sent.empty();
@@ -113,6 +113,33 @@ TEST(FirstFrame, AWindowClosedBeforeItsFirstFrameStillClosesWhatItPlayedInOrder)
     // The limit has stood down: no second report, however long the wait.
     game.clock.advance(10 * GameSession::kFirstFrameLimitMs);
     EXPECT_EQ(game.firstFrames, 1);
+}
+
+// After the first frame the window draws the tiles from its scaled copies and
+// the decoded pictures are let go; a picture asked for its pixels again
+// decodes them anew, the same as before.
+TEST(FirstFrame, TheTilesLetTheirDecodedPixelsGoAndStillDrawTheSame) {
+    const PictureLibrary pictures;
+    std::vector<std::shared_ptr<const QtPicture>> tiles;
+    std::vector<QImage> decoded;
+    for (int k = 0; k < 15; ++k) {
+        const auto id = static_cast<PictureId>(static_cast<int>(PictureId::tile0) + k);
+        tiles.push_back(std::static_pointer_cast<const QtPicture>(pictures.get(id)));
+        ASSERT_TRUE(tiles.back() && tiles.back()->holdsPixels()) << "tile " << k;
+        decoded.push_back(tiles.back()->image());
+    }
+    DeferredGame game(pictures);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.window()));
+    QTRY_COMPARE_WITH_TIMEOUT(game.firstFrames, 1, kHangGuardMs);
+    const QImage before = game.window().grab().toImage();
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        EXPECT_FALSE(tiles[k]->holdsPixels()) << "tile " << k;
+        EXPECT_EQ(tiles[k]->image(), decoded[k]) << "tile " << k;
+    }
+    // A restart draws every cell again, from the copies made before.
+    game.session->restart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(game.window().grab().toImage(), before);
 }
 
 }  // namespace

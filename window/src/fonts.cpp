@@ -8,7 +8,14 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#if RUPINA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/window/twips.hpp"
@@ -46,7 +53,100 @@ QString faceName(const FontDesign& design) {
 // the same face.
 constexpr int kNarrowestStretch = 60;
 
+#if RUPINA_HAVE_FONTCONFIG
+
+// The machine's choices of how glyphs are drawn (hinting, smoothing, the
+// order of a screen's subpixels): the configuration's files numbered 10 to
+// 19, by fontconfig's convention, and the user's own file.
+std::string renderingChoices() {
+    std::string xml;
+    // Asked of a configuration of our own: asked of none, fontconfig would
+    // first load the machine's whole configuration to answer.
+    FcConfig* empty = FcConfigCreate();
+    FcChar8* main = empty ? FcConfigGetFilename(empty, nullptr) : nullptr;
+    if (empty) FcConfigDestroy(empty);
+    if (main) {
+        const std::filesystem::path dir =
+            std::filesystem::path(reinterpret_cast<const char*>(main)).parent_path() / "conf.d";
+        FcStrFree(main);
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 3 && name[0] == '1' && name[2] == '-' && name.ends_with(".conf"))
+                files.push_back(entry.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+            xml += "<include ignore_missing=\"yes\">" + file + "</include>";
+    }
+    xml += "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/fonts.conf</include>";
+    xml += "<include ignore_missing=\"yes\" deprecated=\"yes\">~/.fonts.conf</include>";
+    return xml;
+}
+
+FcConfig* configurationOf(const std::string& body) {
+    const std::string xml = "<?xml version=\"1.0\"?><fontconfig>" + body + "</fontconfig>";
+    FcConfig* config = FcConfigCreate();
+    if (config &&
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                       FcFalse) &&
+        FcConfigBuildFonts(config))
+        return config;
+    if (config) FcConfigDestroy(config);
+    return nullptr;
+}
+
+bool hasFamily(FcConfig* config, const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* found = FcFontList(config, pattern, objects);
+    const bool has = found && found->nfont > 0;
+    if (found) FcFontSetDestroy(found);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return has;
+}
+
+#endif
+
 }  // namespace
+
+void useOnlyTheGameFacesUnlessTheDesignsAreInstalled() {
+#if RUPINA_HAVE_FONTCONFIG
+    // Whoever sets fontconfig's own variables has chosen its configuration.
+    for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+        if (std::getenv(variable)) return;
+    const std::string rendering = renderingChoices();
+    // The usual places for fonts, read from their caches, without the rest
+    // of the machine's configuration: enough to see whether one of the
+    // design's own faces is installed.
+    FcConfig* installed = configurationOf(
+        "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+        "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+        "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+        "<cachedir>~/.fontconfig</cachedir>" +
+        rendering);
+    if (!installed) return;
+    bool designFace = false;
+    for (const StandIn& s : kStandIns) {
+        const std::string face(s.face);
+        designFace =
+            designFace || hasFamily(installed, face.c_str()) || hasFamily(installed, s.englishName);
+    }
+    FcConfigDestroy(installed);
+    // A design face draws as the design asks: the machine's whole
+    // configuration, as without this.
+    if (designFace) return;
+    // Otherwise the game draws only with the faces it carries, so Qt is given
+    // no font but those, drawn as the machine would draw them.
+    if (FcConfig* carried = configurationOf(rendering)) {
+        FcConfigSetCurrent(carried);
+        FcConfigDestroy(carried);  // the current configuration holds its own reference
+    }
+#endif
+}
 
 void registerGameFaces() {
     static const bool registered = [] {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "rupina/core/layouts.hpp"
 #include "rupina/core/slide.hpp"
@@ -119,6 +120,46 @@ void GameWindow::buildForm() {
     form_ = std::make_unique<Form>(pictures_, services_.clock);
     connect(form_.get(), &Form::invalidated, this,
             [this](const TwipRect& r) { update(repaintRect(r)); });
+    connect(form_.get(), &Form::slid, this, &GameWindow::slide);
+}
+
+void GameWindow::slide(const std::vector<const Control*>& moved, int dx) {
+    const auto repaintBoth = [&] {
+        for (const Control* c : moved) {
+            TwipRect before = c->rect();
+            before.left -= dx;
+            update(repaintRect(before));
+            update(repaintRect(c->rect()));
+        }
+    };
+    // Moving what is on screen gives the very pixels a repaint would only
+    // when every control moves by the same whole number of device pixels,
+    // and when the band of rows they run along holds nothing else but the
+    // background. Otherwise they are painted again where they were and are.
+    const qreal ratio = devicePixelRatioF();
+    if (!isVisible() || ratio != std::floor(ratio)) return repaintBoth();
+    std::optional<int> step;
+    QRect rows;
+    for (const Control* c : moved) {
+        TwipRect before = c->rect();
+        before.left -= dx;
+        const QRect was = drawnRect(before);
+        const QRect is = drawnRect(c->rect());
+        if (was.size() != is.size() || (step && *step != is.left() - was.left()))
+            return repaintBoth();
+        step = is.left() - was.left();
+        rows |= repaintRect(before);
+    }
+    const QRect band(0, rows.top(), width(), rows.height());
+    for (const Control& c : form_->controls()) {
+        const bool windowless = c.kind() == ControlKind::image || c.kind() == ControlKind::label;
+        if (!windowless || !c.visible() || !repaintRect(c.rect()).intersects(band)) continue;
+        if (std::find(moved.begin(), moved.end(), &c) == moved.end()) return repaintBoth();
+    }
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->geometry().intersects(band)) return repaintBoth();
+    // Only the column that comes into view at the window's edge is painted.
+    scroll(*step, 0, band);
 }
 
 void GameWindow::fitScale() {
@@ -192,6 +233,9 @@ void GameWindow::prepareNextHiddenPicture() {
 }
 
 void GameWindow::firstFrameShown() {
+    // The first frame drew every tile at both of its sizes; their scaled
+    // copies are what is drawn from now on.
+    pictures_.dropDecodedPixels();
     setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
     emit firstFrame();
 }
@@ -298,11 +342,16 @@ void GameWindow::drawLabelText(QPainter& painter, const Control& label) {
     const bool centre = label.design().alignment == Alignment::centre;
     // The rows of pixels the label may draw on, as the window clips it.
     const QRect rows = drawnRect(label.rect());
+    // From the label's drawn edge rather than its exact one, so that a label
+    // moved by whole pixels draws the very same pixels there: the scrolling
+    // message moves what is on screen and paints only what comes into view.
+    // The design puts every label on a whole pixel, where the two agree.
+    const qreal left = rows.left();
     const qreal ascent = QFontMetricsF(font).ascent();
     qreal y = area.top();
     for (const LabelLine& line : linesOf(label, font)) {
         const qreal width = line.text.size().width();
-        const qreal x = centre ? area.left() + (area.width() - width) / 2 : area.left();
+        const qreal x = centre ? left + (area.width() - width) / 2 : left;
         // Centred in its line like the text drawn into a rectangle. A face
         // whose glyphs sit low in their box (the gothic standing in for the
         // title's) would then run past the label's foot and lose the bottom

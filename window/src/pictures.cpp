@@ -45,7 +45,7 @@ bool shownAtStart(PictureId id) {
 }  // namespace
 
 QImage QtPicture::image() const {
-    return resource_ ? decode(resource_) : image_;
+    return image_.isNull() ? decode(resource_) : image_;
 }
 
 const char* resourcePath(PictureId id) {
@@ -83,7 +83,7 @@ PictureLibrary::PictureLibrary() {
         }
         QImage image = decode(path);
         if (image.isNull()) continue;
-        pictures_[i] = std::make_shared<const QtPicture>(std::move(image));
+        pictures_[i] = std::make_shared<const QtPicture>(path, std::move(image));
     }
 }
 
@@ -95,7 +95,13 @@ core::PictureRef PictureLibrary::get(PictureId id) const {
 core::PictureRef PictureLibrary::separateCopy(PictureId id) const {
     const auto original = std::static_pointer_cast<const QtPicture>(get(id));
     if (!original) return {};
-    return std::make_shared<const QtPicture>(original->image());  // pixels shared, identity not
+    // The same resource, so the same scaled copies; a picture of its own.
+    return std::make_shared<const QtPicture>(original->resource());
+}
+
+void PictureLibrary::dropDecodedPixels() const {
+    for (const core::PictureRef& picture : pictures_)
+        if (picture) std::static_pointer_cast<const QtPicture>(picture)->dropPixels();
 }
 
 }  // namespace rupina::window

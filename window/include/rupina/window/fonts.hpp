@@ -15,6 +15,13 @@ namespace rupina::window {
 inline constexpr const char* kGothicFamily = "Rupina Gothic";
 inline constexpr const char* kPopFamily = "Rupina Pop";
 
+// Before Qt starts: where none of the design's faces is installed, the font
+// configuration Qt reads holds no font at all, so that it reads nothing the
+// game will not draw with; the carried faces are then its only ones. The
+// machine's choices of how glyphs are drawn are kept. Nothing changes where a
+// design face is installed, or where fontconfig's own variables are set.
+void useOnlyTheGameFacesUnlessTheDesignsAreInstalled();
+
 // Hands the carried faces to Qt, once per run; later calls do nothing. A face
 // that cannot be read gets a one-line note, and the machine's fonts draw.
 void registerGameFaces();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -145,10 +146,20 @@ public:
     // Stops every timer: a form being torn down must not tick again.
     void disableTimers();
 
+    // Runs `move`, which only sets the left of `controls`. When every one of
+    // them is visible and moved by the same step, the form tells it once, as
+    // `slid`, so that the window can move what it already shows instead of
+    // painting the controls again; otherwise it asks to repaint each
+    // rectangle the move touched, as any change does.
+    void slideTogether(std::span<Control* const> controls, const std::function<void()>& move);
+
 signals:
     // Each rectangle that needs repainting; the whole client area is asked
     // for when the background changes.
     void invalidated(const TwipRect& rect);
+    // The controls have each moved `dx` twips along, all alike: where each
+    // was is its rectangle now, `dx` back.
+    void slid(const std::vector<const rupina::window::Control*>& controls, int dx);
 
 private:
     friend class Control;
@@ -157,6 +168,8 @@ private:
     FormParts resolveParts();
 
     core::Board board_;
+    // While a slide is under way, the rectangles it touches, held back.
+    std::vector<TwipRect>* heldBack_ = nullptr;
     std::vector<Control> controls_;
     std::vector<std::pair<std::string_view, std::unique_ptr<platform::Timer>>> timers_;
     // The images that show each board slot, by slot.

@@ -94,6 +94,8 @@ private:
     void buildForm();
     // The form's scale follows the client area.
     void fitScale();
+    // Controls that moved together: what is on screen moves with them.
+    void slide(const std::vector<const Control*>& moved, int dx);
 
     const PictureLibrary& pictures_;
     Services& services_;
