@@ -16,8 +16,10 @@
 namespace rupina::platform {
 
 std::intptr_t openThroughShell(const std::wstring& address) {
-    const HINSTANCE result =
-        ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // 作者HP is clicked on the window's thread, so its active window is the
+    // game's: the owner of anything the shell shows while it opens the page.
+    const HINSTANCE result = ::ShellExecuteW(::GetActiveWindow(), L"open", address.c_str(), nullptr,
+                                             nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<std::intptr_t>(result);
 }
 

@@ -32,7 +32,7 @@ private:
     Executor executor_;
 };
 
-// The shell itself: ShellExecuteW(nullptr, L"open", address, nullptr,
+// The shell itself: ShellExecuteW(active window, L"open", address, nullptr,
 // nullptr, SW_SHOWNORMAL).
 std::intptr_t openThroughShell(const std::wstring& address);
 
