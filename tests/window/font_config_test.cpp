@@ -56,8 +56,8 @@ std::string renderingOf(FcConfig* config, const char* family) {
     FcPatternGetBool(pattern, FC_HINTING, 0, &hinting);
     FcPatternDestroy(pattern);
     return "hintstyle " + std::to_string(hintStyle) + ", rgba " + std::to_string(rgba) +
-           ", lcdfilter " + std::to_string(lcdFilter) + ", antialias " +
-           std::to_string(antialias) + ", hinting " + std::to_string(hinting);
+           ", lcdfilter " + std::to_string(lcdFilter) + ", antialias " + std::to_string(antialias) +
+           ", hinting " + std::to_string(hinting);
 }
 
 int systemFonts(FcConfig* config) {
