@@ -745,6 +745,23 @@ TEST_F(Mp3MciRecorded, ACloseOrTheExitOvertakesAnOpenInProgress) {
     }
 }
 
+// The decoder on its own: how many bytes of sound a file gives, start to end.
+// A file it cannot open gives none.
+std::size_t decodedBytes(const QString& path) {
+    OpenedTune tune = openMp3(QFile::encodeName(path).toStdString());
+    EXPECT_EQ(tune.problem, "") << path.toStdString();
+    std::size_t total = 0;
+    std::vector<std::byte> buffer(65536);
+    while (tune.source) {
+        const std::size_t got = tune.source->read(buffer);
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
 // A frame whose header turned over one bit no longer fits the tune (another
 // rate, layer, bit rate or channel mode): it is skipped, and the rest plays.
 TEST(Mp3Decoder, AFrameThatDoesNotFitIsSkippedAndTheTunePlaysOn) {
@@ -753,19 +770,6 @@ TEST(Mp3Decoder, AFrameThatDoesNotFitIsSkippedAndTheTunePlaysOn) {
     const crafted::Bytes whole = stdBytes(bytesOf(dir.file("whole.mp3")));
     const std::size_t middle = crafted::frameOffsets(whole).size() / 2;
     ASSERT_GT(middle, 20U);
-    const auto decodedBytes = [](const QString& path) {
-        OpenedTune tune = openMp3(QFile::encodeName(path).toStdString());
-        std::size_t total = 0;
-        std::vector<std::byte> buffer(65536);
-        while (tune.source) {
-            const std::size_t got = tune.source->read(buffer);
-            if (got == 0) {
-                break;
-            }
-            total += got;
-        }
-        return total;
-    };
     const auto wholeBytes = static_cast<double>(decodedBytes(dir.file("whole.mp3")));
     ASSERT_GT(wholeBytes, 0);
     // Every header bit after the sync word: emphasis, original, copyright,
@@ -791,21 +795,6 @@ TEST(Mp3Decoder, ATuneCutShortEndsWhereItStops) {
     ASSERT_EQ(test_support::makeTune(dir.file("whole.mp3"), {{2, 440}}), "");
     const QByteArray whole = bytesOf(dir.file("whole.mp3"));
     ASSERT_TRUE(test_support::writeBytes(dir.file("cut.mp3"), whole.left(whole.size() / 2)));
-
-    const auto decodedBytes = [](const QString& path) {
-        OpenedTune tune = openMp3(QFile::encodeName(path).toStdString());
-        EXPECT_EQ(tune.problem, "");
-        std::size_t total = 0;
-        std::vector<std::byte> buffer(65536);
-        while (tune.source) {
-            const std::size_t got = tune.source->read(buffer);
-            if (got == 0) {
-                break;
-            }
-            total += got;
-        }
-        return total;
-    };
     const std::size_t wholeBytes = decodedBytes(dir.file("whole.mp3"));
     const std::size_t cutBytes = decodedBytes(dir.file("cut.mp3"));
     // Two seconds of 44.1 kHz stereo, give or take the encoder's padding.
