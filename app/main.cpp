@@ -2,18 +2,27 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/identity.hpp"
 #include "rupina/platform/qt_clock.hpp"
 #include "rupina/platform/system.hpp"
 #include "rupina/window/deferred_mci.hpp"
+#include "rupina/window/display_settings.hpp"
 #include "rupina/window/fonts.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
 #include "startup_messages.hpp"
 
 int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
+    // The sound threads allocate little, and seldom: one heap shared by every
+    // thread spares each of them an arena of its own, half a MiB between them.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Without a display Qt cannot start: one line says so, not Qt's several.
     std::optional<rupina::app::StartupMessages> startup(std::in_place);
     // The game has no command line: nothing it is given, Qt's own options
@@ -23,7 +32,9 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     rupina::window::useOnlyTheGameFacesUnlessTheDesignsAreInstalled();
+    std::optional<rupina::window::GameDisplaySettings> displaySettings(std::in_place);
     QApplication app(qtArgc, qtArgv);
+    displaySettings.reset();
     startup.reset();
     QApplication::setApplicationName(QString::fromUtf8(rupina::platform::kProgramName));
     QApplication::setApplicationVersion(QStringLiteral(RUPINA_VERSION_TEXT));

@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <iostream>
 
@@ -43,6 +44,19 @@ double magentaShare(const QImage& screen, const QRect& area) {
             magenta += c.red() > 200 && c.green() < 150 && c.blue() > 200 ? 1 : 0;
         }
     return static_cast<double>(magenta) / (area.width() * area.height());
+}
+
+// The X server's shared memory a process has mapped: its segments (System V
+// ones, or the memory file the server passes, "/memfd:xorg") show among the
+// process's mappings.
+QStringList xSharedMemoryOf(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QStringList found;
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("unreadable: ") + maps.fileName()};
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("/SYSV") || line.contains("/memfd:xorg"))
+            found << QString::fromUtf8(line);
+    return found;
 }
 
 // Waits for the board on the screen to become `expected`.
@@ -148,6 +162,10 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     EXPECT_LT(pictureDifference(won, clearOfFireworks, finishedDrawn), 12)
         << "the finished picture does not cover the preview";
     EXPECT_EQ(windowTitle(game.window()), QStringLiteral("rupina"));
+    // The celebration's frames go to the X server down the connection, not
+    // through shared memory whose every reuse waits for the server.
+    const QStringList shared = xSharedMemoryOf(game.pid());
+    EXPECT_TRUE(shared.isEmpty()) << shared.join(u'\n').toStdString();
 
     // Over a few seconds: the fireworks blink, the message scrolls, the clock
     // stands still, the title shows a congratulation.

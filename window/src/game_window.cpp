@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -24,6 +25,10 @@ namespace {
 QColor toQColor(BgrColor c) {
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
+
+// How many times more pixels than it is drawn with a hidden picture must have
+// to be made ready before the win.
+constexpr qreal kPreparedAheadFrom = 8;
 
 QString qstr(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -226,6 +231,18 @@ void GameWindow::prepareNextHiddenPicture() {
         const auto picture = std::static_pointer_cast<const QtPicture>(c.picture());
         const QRect target = drawnRect(c.rect());
         if (!picture || target.isEmpty()) continue;
+        // Decoding takes time by the picture's own size, and its copy weighs
+        // what it is drawn at. Only a picture far larger than it is drawn is
+        // made ready ahead: the large water drop (830 x 913, drawn at 65 x 79)
+        // takes 8 ms to decode and keeps 20 KB. The finished picture and the
+        // fireworks take 0.5-2.5 ms each but weigh 0.7 MB together, which
+        // the game does not hold while it is played: they are made when the
+        // win first shows them.
+        const QSize source = QImageReader(QString::fromLatin1(picture->resource())).size();
+        const qreal ratio = devicePixelRatioF();
+        if (qreal(source.width()) * source.height() <
+            kPreparedAheadFrom * target.width() * target.height() * ratio * ratio)
+            continue;
         scaled(*picture, target.size(), devicePixelRatioF());
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
         return;

@@ -83,9 +83,10 @@ private:
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
     const QPixmap& scaled(const QtPicture& picture, QSize size, qreal ratio);
-    // Decodes and scales the next picture that is hidden until the win, one
-    // per turn of the event loop, so that neither the first frame nor the
-    // winning click waits for them.
+    // Decodes and scales the next picture hidden until the win that is
+    // far larger than it is drawn, one per turn of the event loop, so that
+    // neither the first frame nor the winning click waits for its decoding.
+    // The others are made when the win first shows them.
     void prepareNextHiddenPicture();
     // What waits for the first frame: the full icon set, then whoever
     // listens.
