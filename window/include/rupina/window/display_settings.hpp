@@ -13,8 +13,9 @@ namespace rupina::window {
 // through shared memory and then, before each paint over the pixels it sent
 // last, waits for the server to be done with them: a round trip for nearly
 // every frame. The game's frames are small (the celebration's is a column a
-// few pixels wide, 33 times a second), and sending those few pixels down the
-// connection costs the server no more and spares the window thread the wait.
+// few pixels wide, 33 times a second): sending those few pixels down the
+// connection spares the window thread the wait, and costs the server less,
+// not more.
 inline constexpr const char* kGameDisplaySettings[][2] = {{"QT_XCB_NO_MITSHM", "1"}};
 
 // While it lives, each of those settings is in the environment, unless the
