@@ -6,31 +6,18 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
 
 #include "game_fixture.hpp"
+#include "paint_regions.hpp"
 
 namespace rupina::window {
 namespace {
 
 using testing::GameFixture;
-
-// Collects every area the window repaints.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 // The celebration turns the background black; in a stretched window the
 // part far from the design area must turn black too, not stay cyan until
@@ -46,7 +33,7 @@ TEST(WindowSize, ABackgroundChangeRepaintsTheWholeClientAreaAtAnySize) {
         QCoreApplication::processEvents();
         ASSERT_EQ(window.size(), size);
 
-        PaintRecorder recorder(window);
+        testing::PaintRegions recorder(window);
         game.form().setBackColor(0);
         QCoreApplication::processEvents();
         const QRect unpainted = QRegion(window.rect()).subtracted(recorder.painted).boundingRect();
