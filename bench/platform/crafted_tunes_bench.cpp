@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "crafted_tunes.hpp"
+#include "decoded_length.hpp"
 #include "rupina/platform/mp3_decoder.hpp"
 #include "rupina/platform/mp3_mci.hpp"
 #include "rupina/platform/sound_output.hpp"
@@ -85,20 +86,6 @@ double secondsSince(Clock::time_point start, Clock::time_point end = Clock::now(
     return std::chrono::duration<double>(end - start).count();
 }
 
-std::size_t decodedBytes(const std::string& path) {
-    auto tune = rupina::platform::openMp3(path);
-    std::size_t total = 0;
-    std::vector<std::byte> buffer(65536);
-    while (tune.source) {
-        const std::size_t got = tune.source->read(buffer);
-        if (got == 0) {
-            break;
-        }
-        total += got;
-    }
-    return total;
-}
-
 std::size_t countLines(const std::string& path) {
     std::ifstream in(path);
     return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
@@ -131,9 +118,12 @@ Result measure(const std::filesystem::path& dir, std::size_t goodBytes) {
     }
     // Played to its end, as the output would.
     result.decoded =
-        goodBytes == 0 ? 0
-                       : 100.0 * static_cast<double>(decodedBytes((dir / "seikou.mp3").string())) /
-                             static_cast<double>(goodBytes);
+        goodBytes == 0
+            ? 0
+            : 100.0 *
+                  static_cast<double>(
+                      rupina::testing::decodedLength((dir / "seikou.mp3").string()).bytes) /
+                  static_cast<double>(goodBytes);
     std::fflush(stderr);
     result.lines = countLines(err);
     std::freopen("/dev/null", "w", stderr);
@@ -220,7 +210,8 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(dir);
     bytes(game)((dir / "game.mp3").string());
     bytes(seikou)((dir / "seikou.mp3").string());
-    const std::size_t goodBytes = decodedBytes((dir / "seikou.mp3").string());
+    const std::size_t goodBytes =
+        rupina::testing::decodedLength((dir / "seikou.mp3").string()).bytes;
 
     std::printf("%-40s %8s %8s %8s %6s %8s %8s\n", "seikou.mp3 is", "open s", "close s", "exit s",
                 "lines", "decoded", "peak MiB");

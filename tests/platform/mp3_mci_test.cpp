@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "crafted_tunes.hpp"
+#include "decoded_length.hpp"
 #include "rupina/platform/mp3_decoder.hpp"
 #include "rupina/platform/testing/sound_seam.hpp"
 #include "sink_listener.hpp"
@@ -748,18 +749,10 @@ TEST_F(Mp3MciRecorded, ACloseOrTheExitOvertakesAnOpenInProgress) {
 // The decoder on its own: how many bytes of sound a file gives, start to end.
 // A file it cannot open gives none.
 std::size_t decodedBytes(const QString& path) {
-    OpenedTune tune = openMp3(QFile::encodeName(path).toStdString());
-    EXPECT_EQ(tune.problem, "") << path.toStdString();
-    std::size_t total = 0;
-    std::vector<std::byte> buffer(65536);
-    while (tune.source) {
-        const std::size_t got = tune.source->read(buffer);
-        if (got == 0) {
-            break;
-        }
-        total += got;
-    }
-    return total;
+    const rupina::testing::DecodedLength length =
+        rupina::testing::decodedLength(QFile::encodeName(path).toStdString());
+    EXPECT_EQ(length.problem, "") << path.toStdString();
+    return length.bytes;
 }
 
 // A frame whose header turned over one bit no longer fits the tune (another
