@@ -72,6 +72,8 @@ public:
         connect(&timer_, &QTimer::timeout, this, &Strip::tick);
     }
     void start() {
+        // Measured once: a tick only moves what is on screen.
+        textWidthTwips_ = QFontMetrics(font_).horizontalAdvance(text_) * kTwipsPerPixel;
         offsetTwips_ = width() * kTwipsPerPixel;
         show();
         timer_.start(kTickMs);
@@ -90,19 +92,16 @@ private:
     void tick() {
         const int before = offsetTwips_ / kTwipsPerPixel;
         offsetTwips_ -= kStepTwips;
-        if (offsetTwips_ < -textWidthTwips()) {
+        if (offsetTwips_ < -textWidthTwips_) {
             offsetTwips_ = width() * kTwipsPerPixel;
             update();
             return;
         }
         scroll(offsetTwips_ / kTwipsPerPixel - before, 0);
     }
-    int textWidthTwips() const {
-        return QFontMetrics(font_).horizontalAdvance(text_) * kTwipsPerPixel;
-    }
-
     QFont font_;
     QString text_ = QString::fromUtf8("★★ささらぎルピナ★★よろしくお願いします");
+    int textWidthTwips_ = 0;
     QTimer timer_;
     int offsetTwips_ = 0;
 };
