@@ -243,7 +243,7 @@ void GameWindow::prepareNextHiddenPicture() {
         if (qreal(source.width()) * source.height() <
             kPreparedAheadFrom * target.width() * target.height() * ratio * ratio)
             continue;
-        scaled(*picture, target.size(), devicePixelRatioF());
+        scaled(*picture, target.size(), ratio);
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
         return;
     }
