@@ -3,6 +3,10 @@
 #include "rupina/platform/qt_url_launcher.hpp"
 #include "rupina/platform/system.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace rupina::platform {
 
 std::unique_ptr<Mci> makeSystemMci() {
@@ -11,6 +15,13 @@ std::unique_ptr<Mci> makeSystemMci() {
 
 std::unique_ptr<UrlLauncher> makeSystemUrlLauncher() {
     return std::make_unique<QtUrlLauncher>();
+}
+
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    // Every whole page of free memory in the heap, not only its top.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace rupina::platform

@@ -88,7 +88,7 @@ TEST(FirstFrame, TheMusicStartsRightAfterTheFirstFrameAndTheFullIconFollows) {
     QTRY_COMPARE_WITH_TIMEOUT(game.player.sent, Sent{kPlay}, kHangGuardMs);
     EXPECT_TRUE(game.paintedBeforeMusic);
     EXPECT_EQ(game.window().windowIcon().availableSizes(),
-              QIcon(QStringLiteral(":/pictures/rupina.ico")).availableSizes());
+              (QList<QSize>{{256, 256}, {48, 48}, {32, 32}, {24, 24}, {16, 16}}));
 
     // Once is once: a restart, its frame and the time limit report nothing.
     game.session->restart();

@@ -16,7 +16,9 @@
 
 #include "rupina/core/layouts.hpp"
 #include "rupina/core/slide.hpp"
+#include "rupina/platform/system.hpp"
 #include "rupina/window/fonts.hpp"
+#include "rupina/window/window_icon.hpp"
 
 namespace rupina::window {
 
@@ -44,8 +46,8 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
     : QWidget(parent), pictures_(pictures), services_(services) {
     buildForm();
     setWindowTitle(qstr(kFormDesign.caption));
-    // One small picture serves the first frame; the icon's fifteen sizes
-    // are decoded once the window is on screen.
+    // One small picture serves the first frame; the icon's other sizes are
+    // handed to the window system once the window is on screen.
     setWindowIcon(QIcon(QStringLiteral(":/icons/rupina-32.png")));
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -247,13 +249,16 @@ void GameWindow::prepareNextHiddenPicture() {
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
         return;
     }
+    // Start-up is over: the window is on screen with its icon, and what is
+    // shown ahead is ready.
+    platform::giveBackFreedMemory();
 }
 
 void GameWindow::firstFrameShown() {
     // The first frame drew every tile at both of its sizes; their scaled
     // copies are what is drawn from now on.
     pictures_.dropDecodedPixels();
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/rupina.ico")));
+    setWindowIcon(iconFromIcoFile(QStringLiteral(":/pictures/rupina.ico")));
     emit firstFrame();
 }
 

@@ -13,4 +13,7 @@ std::unique_ptr<UrlLauncher> makeSystemUrlLauncher() {
     return std::make_unique<ShellUrlLauncher>();
 }
 
+// Windows' heap gives large freed blocks back by itself.
+void giveBackFreedMemory() {}
+
 }  // namespace rupina::platform

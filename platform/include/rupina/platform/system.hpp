@@ -15,4 +15,10 @@ namespace rupina::platform {
 std::unique_ptr<Mci> makeSystemMci();
 std::unique_ptr<UrlLauncher> makeSystemUrlLauncher();
 
+// Hands back to the system the memory that start-up used and freed. The C
+// library keeps freed memory in the middle of its heap for the next
+// allocation; decoding the pictures and the faces leaves about a MiB of it,
+// which the game, once started, never needs again.
+void giveBackFreedMemory();
+
 }  // namespace rupina::platform
