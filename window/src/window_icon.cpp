@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "rupina/window/window_icon.hpp"
 
-#include <QApplication>
 #include <QFile>
 #include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOption>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -71,36 +68,27 @@ public:
         return {side, side};
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    // A window icon has only its normal look: the mode and state are not
+    // asked for.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
         if (size.isEmpty()) return {};
-        const IcoEntry& e = bestFor(size);
         QImageReader reader(path_, "ico");
-        if (!reader.jumpToImage(e.index)) return {};
+        if (!reader.jumpToImage(bestFor(size).index)) return {};
         QImage image = reader.read();
         if (image.isNull()) return {};
         // Never larger than asked; a smaller picture stays as it is drawn.
         if (image.width() > size.width() || image.height() > size.height())
             image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPixmap pixmap = QPixmap::fromImage(std::move(image));
-        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QStyleOption option;
-            option.palette = QApplication::palette();
-            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
-        }
-        return pixmap;
+        return QPixmap::fromImage(std::move(image));
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        const QPixmap drawn = pixmap(rect.size(), mode, state);
         if (drawn.isNull()) return;
-        drawn.setDevicePixelRatio(ratio);
-        const QSize shown = drawn.deviceIndependentSize().toSize();
-        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
-                                                          (rect.height() - shown.height()) / 2),
-                                  shown),
-                            drawn);
+        QRect placed(QPoint(), drawn.size());
+        placed.moveCenter(rect.center());
+        painter->drawPixmap(placed, drawn);
     }
 
 private:
@@ -108,22 +96,13 @@ private:
     // larger one, to be scaled down; else the largest there is.
     const IcoEntry& bestFor(const QSize& size) const {
         const int wanted = std::min(size.width(), size.height());
-        const IcoEntry* best = nullptr;
-        for (const IcoEntry& e : entries_) {
-            if (best == nullptr) {
-                best = &e;
-                continue;
-            }
-            const bool fits = e.size >= wanted, bestFits = best->size >= wanted;
-            if (fits != bestFits) {
-                if (fits) best = &e;
-            } else if (e.size != best->size) {
-                if (fits ? e.size < best->size : e.size > best->size) best = &e;
-            } else if (e.bits > best->bits) {
-                best = &e;
-            }
-        }
-        return *best;
+        const auto better = [wanted](const IcoEntry& a, const IcoEntry& b) {
+            const bool aFits = a.size >= wanted, bFits = b.size >= wanted;
+            if (aFits != bFits) return aFits;
+            if (a.size != b.size) return aFits ? a.size < b.size : a.size > b.size;
+            return a.bits > b.bits;
+        };
+        return *std::min_element(entries_.begin(), entries_.end(), better);
     }
 
     QString path_;
