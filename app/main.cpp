@@ -2,9 +2,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <optional>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "rupina/effects/effects.hpp"
 #include "rupina/platform/identity.hpp"
@@ -18,11 +15,7 @@
 #include "startup_messages.hpp"
 
 int main(int argc, char* argv[]) {
-#ifdef __GLIBC__
-    // The sound threads allocate little, and seldom: one heap shared by every
-    // thread spares each of them an arena of its own, half a MiB between them.
-    mallopt(M_ARENA_MAX, 1);
-#endif
+    rupina::platform::shareOneHeapAcrossThreads();
     // Without a display Qt cannot start: one line says so, not Qt's several.
     std::optional<rupina::app::StartupMessages> startup(std::in_place);
     // The game has no command line: nothing it is given, Qt's own options

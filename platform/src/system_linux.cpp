@@ -17,6 +17,12 @@ std::unique_ptr<UrlLauncher> makeSystemUrlLauncher() {
     return std::make_unique<QtUrlLauncher>();
 }
 
+void shareOneHeapAcrossThreads() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void giveBackFreedMemory() {
 #ifdef __GLIBC__
     // Every whole page of free memory in the heap, not only its top.

@@ -13,7 +13,9 @@ std::unique_ptr<UrlLauncher> makeSystemUrlLauncher() {
     return std::make_unique<ShellUrlLauncher>();
 }
 
-// Windows' heap gives large freed blocks back by itself.
+// Windows' process heap is one heap for every thread already, and gives
+// large freed blocks back by itself.
+void shareOneHeapAcrossThreads() {}
 void giveBackFreedMemory() {}
 
 }  // namespace rupina::platform

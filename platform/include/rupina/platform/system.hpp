@@ -15,6 +15,11 @@ namespace rupina::platform {
 std::unique_ptr<Mci> makeSystemMci();
 std::unique_ptr<UrlLauncher> makeSystemUrlLauncher();
 
+// Makes every thread allocate from one heap. The sound threads allocate
+// little, and seldom: one heap shared by all spares each of them an arena of
+// its own, half a MiB between them. Called first thing, before any thread.
+void shareOneHeapAcrossThreads();
+
 // Hands back to the system the memory that start-up used and freed. The C
 // library keeps freed memory in the middle of its heap for the next
 // allocation; decoding the pictures and the faces leaves about a MiB of it,
