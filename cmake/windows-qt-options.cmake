@@ -7,9 +7,12 @@ macro(rupina_qt_set name value)
 endmacro()
 
 rupina_qt_set(CMAKE_BUILD_TYPE Release)
-# -O2 rather than CMake's -O3 for Release: as fast a game, a shorter build.
-rupina_qt_set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-rupina_qt_set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Smaller rather than faster: the game draws a few pictures and a line of
+# text at a time, and every byte of Qt is in the one program a player
+# downloads. Qt puts -Os in place of its -O2 when asked this way. Qt's
+# static libraries are always built with a section per function and per
+# datum, and programs linked against them drop the unused ones.
+rupina_qt_set(FEATURE_optimize_size ON)
 rupina_qt_set(BUILD_SHARED_LIBS OFF)
 # The host's Qt 6.4.2 runs moc, rcc and uic for the cross-build.
 rupina_qt_set(QT_HOST_PATH /usr)
@@ -19,7 +22,7 @@ rupina_qt_set(QT_BUILD_TESTS OFF)
 rupina_qt_set(QT_BUILD_BENCHMARKS OFF)
 rupina_qt_set(QT_BUILD_TOOLS_WHEN_CROSSCOMPILING OFF)
 
-# Modules the game does not use.
+# Modules and features the game does not use.
 foreach(feature IN ITEMS dbus network sql testlib printsupport concurrent xml
                          opengl opengles2 opengles3 vulkan direct2d freetype
                          fontconfig harfbuzz sessionmanager tabletevent
@@ -28,6 +31,50 @@ foreach(feature IN ITEMS dbus network sql testlib printsupport concurrent xml
   rupina_qt_set(FEATURE_${feature} OFF)
 endforeach()
 rupina_qt_set(INPUT_opengl no)
+
+# Inside Core, Gui and Widgets, whatever the game never reaches. Its window
+# is one QWidget that draws its own pictures and labels, two push buttons
+# (one drawn by Fusion), and a hidden line edit; it reads JPEG, GIF and ICO
+# pictures (PNG inside the icon) and its own fonts, and opens its home page
+# through the shell, not Qt. So out go: processes, shared memory, file
+# watching, XML, the MIME database, time zones,
+# extra calendars, models and their views; rich text, Markdown, ODF, CSS and
+# PDF; drag and drop, the clipboard, undo stacks, QMovie and QPicture, the
+# system tray and What's This; the BMP, PPM, XBM and XPM readers; style
+# sheets; and every widget and dialog but the button, the line edit and the
+# label. Kept on purpose: accessibility (a screen reader still reads the
+# buttons), input methods (the line edit), animation (the Windows look of
+# the restart button), settings and plugin loading (Qt's own start-up).
+# Regular expressions stay too: Qt 6.4 will not configure without its PCRE2,
+# and a static link takes in none of it unless something calls it.
+foreach(feature IN ITEMS
+        # Core
+        process sharedmemory systemsemaphore filesystemwatcher xmlstream
+        xmlstreamreader xmlstreamwriter mimetype timezone
+        commandlineparser jalalicalendar hijricalendar islamiccivilcalendar
+        proxymodel sortfilterproxymodel identityproxymodel transposeproxymodel
+        concatenatetablesproxymodel stringlistmodel gestures
+        # Gui
+        texthtmlparser textmarkdownreader textmarkdownwriter textodfwriter
+        cssparser draganddrop clipboard pdf picture movie standarditemmodel
+        filesystemmodel undocommand undostack undogroup systemtrayicon
+        whatsthis validator desktopservices image_heuristic_mask image_text
+        imageformat_bmp imageformat_ppm imageformat_xbm imageformat_xpm
+        # Widgets
+        style_stylesheet effects itemviews treewidget listwidget tablewidget
+        commandlinkbutton datetimeedit stackedwidget textbrowser splashscreen
+        splitter formlayout lcdnumber radiobutton spinbox tabbar tabwidget
+        combobox fontcombobox checkbox toolbutton toolbar toolbox groupbox
+        buttongroup mainwindow dockwidget mdiarea resizehandler statusbar
+        menubar menu contextmenu progressbar abstractslider slider scrollbar
+        dial scrollarea scroller graphicsview graphicseffect textedit
+        syntaxhighlighter rubberband tooltip statustip sizegrip
+        calendarwidget keysequenceedit dialog dialogbuttonbox messagebox
+        colordialog filedialog fontdialog progressdialog inputdialog
+        errormessage wizard listview tableview treeview datawidgetmapper
+        columnview completer fscompleter undoview)
+  rupina_qt_set(FEATURE_${feature} OFF)
+endforeach()
 
 # On Windows there are no system libraries to take: Qt's own copies of zlib,
 # PCRE2, libpng and libjpeg go into the static libraries.

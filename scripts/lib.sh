@@ -38,17 +38,18 @@ RUPINA_TEST_PACKAGES=(
 # posix flavour, for std::thread), the resource compiler, Perl for Qt's
 # header generator, icoutils to read the program's resources back, and Wine
 # to run what it built, with the GStreamer plugins through which Wine's
-# winmm decodes MP3.
+# winmm decodes MP3, and NSIS to make the installer.
 RUPINA_WINDOWS_PACKAGES=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl dpkg-dev wine wine64
-  icoutils python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  icoutils python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good nsis
 )
 
 # What the tests add for the Windows pieces that need no Qt: the same
-# compilers, GoogleTest's sources to build for Windows, and Wine to run them.
+# compilers, GoogleTest's sources to build for Windows, Wine to run them, and
+# NSIS with Python to make the installer and check it and the zip.
 RUPINA_WINDOWS_TEST_PACKAGES=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest icoutils
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest icoutils nsis python3
 )
 
 # Runs "$@" with Wine kept to a prefix of its own under $1 (the rest is the

@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Checks what a Windows player downloads: the zip, and the installer under Wine.
+
+    check_download.py zip ZIP PROGRAM SOUNDS
+        The zip holds one folder rupina/ with exactly the program (the same
+        bytes as PROGRAM), the two tunes (the same bytes as SOUNDS/*.mp3),
+        the licences and a README.txt in Japanese, then English.
+
+    check_download.py install SETUP PROGRAM STATE
+        Installs silently into the Wine prefix of $WINEPREFIX, checks the
+        files, the Start-menu shortcut (its target and working folder, read
+        back from the .lnk) and the uninstall key with its values. Writes what
+        the uninstall step needs to STATE and prints the shortcut's working
+        folder and target as this machine's paths, tab-separated.
+
+    check_download.py uninstall STATE
+        Runs the uninstaller the key names, silently, and checks that the
+        files, the shortcut and the key are gone, listing whatever is left.
+
+    check_download.py roundtrip SETUP PROGRAM
+        install, then uninstall.
+
+Exits 1 with one line per fault found.
+"""
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_exe_resources  # noqa: E402  (beside this file)
+
+GAME_NAME = "ルピナ"
+FILES = ["rupinahp.exe", "game.mp3", "seikou.mp3", "LICENSE.txt",
+         "rupina-gothic-LICENSE.txt", "rupina-pop-LICENSE.txt", "README.txt"]
+ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "pictures",
+                    "rupina.ico")
+UNINSTALL_KEY = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\rupina"
+
+
+class Faults:
+    def __init__(self):
+        self.lines = []
+
+    def check(self, ok, line):
+        if not ok:
+            self.lines.append(line)
+        return ok
+
+    def finish(self, what):
+        for line in self.lines:
+            print("check_download: %s: %s" % (what, line), file=sys.stderr)
+        return 1 if self.lines else 0
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# ---- the zip ---------------------------------------------------------------
+
+def check_readme(data, faults):
+    faults.check(data.startswith(b"\xef\xbb\xbf"), "README.txt has no UTF-8 mark for Notepad")
+    faults.check(b"\n" not in data.replace(b"\r\n", b""), "README.txt has lines not ended by CRLF")
+    text = data.decode("utf-8-sig", errors="replace")
+    japanese, english = text.find("遊び方"), text.find("How to play")
+    faults.check(0 <= japanese < english, "README.txt is not Japanese first, then English")
+    for name in ("game.mp3", "seikou.mp3", "rupinahp.exe"):
+        faults.check(text.count(name) >= 2, "README.txt does not name %s in both languages" % name)
+
+
+def check_zip(zip_path, program, sounds):
+    faults = Faults()
+    with zipfile.ZipFile(zip_path) as z:
+        names = [n for n in z.namelist() if not n.endswith("/")]
+        faults.check(all(n.startswith("rupina/") for n in z.namelist()),
+                     "not everything is in one folder rupina/: %s" % z.namelist())
+        inside = sorted(n[len("rupina/"):] for n in names)
+        faults.check(inside == sorted(FILES), "holds %s, not %s" % (inside, sorted(FILES)))
+        contents = {n[len("rupina/"):]: z.read(n) for n in names}
+    if "rupinahp.exe" in contents:
+        faults.check(contents["rupinahp.exe"] == read(program), "rupinahp.exe is not the program built")
+    for tune in ("game.mp3", "seikou.mp3"):
+        if tune in contents:
+            faults.check(contents[tune] == read(os.path.join(sounds, tune)), "%s is not the game's tune" % tune)
+    if "README.txt" in contents:
+        check_readme(contents["README.txt"], faults)
+    for licence in ("LICENSE.txt", "rupina-gothic-LICENSE.txt", "rupina-pop-LICENSE.txt"):
+        if licence in contents:
+            faults.check(len(contents[licence]) > 500, "%s is (nearly) empty" % licence)
+    return faults.finish("zip")
+
+
+# ---- Wine ------------------------------------------------------------------
+
+def wine(*args, **kwargs):
+    return subprocess.run(["wine", *args], capture_output=True, timeout=120, **kwargs)
+
+
+def unix_path(windows_path):
+    out = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True, timeout=60)
+    return out.stdout.strip()
+
+
+def windows_variable(name):
+    out = wine("cmd", "/c", "echo %" + name + "%")
+    return out.stdout.decode("ascii", errors="replace").strip()
+
+
+def wait_for_wine():
+    """Until every program of the prefix has ended (an uninstaller goes on in a copy of itself)."""
+    subprocess.run(["wineserver", "-w"], timeout=120)
+
+
+def export_key(key):
+    """The values of one registry key, as reg.exe exports them, or None when there is no such key."""
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "key.reg")
+        wine("reg", "export", key, subprocess.run(["winepath", "-w", out], capture_output=True,
+                                                  text=True).stdout.strip(), "/y")
+        if not os.path.exists(out):
+            return None
+        text = read(out).decode("utf-16")
+    values = {}
+    for line in text.splitlines():
+        if not line.startswith('"'):
+            continue
+        name, _, value = line.partition("=")
+        name = name.strip('"')
+        if value.startswith("dword:"):
+            values[name] = int(value[len("dword:"):], 16)
+        else:
+            values[name] = re.sub(r'\\(.)', r'\1', value[1:-1])
+    return values
+
+
+def parse_lnk(data):
+    """The target, working folder and icon of a shell link (.lnk) file."""
+    if len(data) < 76 or struct.unpack_from("<I", data, 0)[0] != 0x4C:
+        raise ValueError("not a shell link")
+    flags = struct.unpack_from("<I", data, 20)[0]
+    at = 76
+    if flags & 0x1:  # an item ID list: skipped, the link info names the target
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    target = None
+    if flags & 0x2:
+        size, header, info_flags, _, base_at, _, suffix_at = struct.unpack_from("<7I", data, at)
+        info = data[at:at + size]
+        if info_flags & 0x1:
+            if header >= 0x24:
+                base_u, suffix_u = struct.unpack_from("<2I", info, 28)
+                target = (c_wstring(info, base_u) + c_wstring(info, suffix_u))
+            else:
+                target = c_string(info, base_at) + c_string(info, suffix_at)
+        at += size
+    strings = {}
+    unicode = bool(flags & 0x80)
+    for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "arguments"),
+                      (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, at)[0]
+            at += 2
+            width = 2 if unicode else 1
+            raw = data[at:at + count * width]
+            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
+            at += count * width
+    return {"target": target, **strings}
+
+
+def c_string(data, at):
+    return data[at:data.index(b"\0", at)].decode("latin-1")
+
+
+def c_wstring(data, at):
+    end = at
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[at:end].decode("utf-16-le")
+
+
+def same_windows_path(a, b):
+    return a is not None and b is not None and a.rstrip("\\").lower() == b.rstrip("\\").lower()
+
+
+def is_temp(rel):
+    parts = rel.split(os.sep)
+    return parts[0] == "Temp" or parts[:3] == ["AppData", "Local", "Temp"]
+
+
+def snapshot(root):
+    """Every file and folder below root (the user's folders), as relative paths."""
+    found = set()
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            found.add(os.path.normpath(os.path.join(os.path.relpath(folder, root), name)))
+    return found
+
+
+def check_setup_resources(setup, faults):
+    """The installer's own version record, and the game's icon as its icon."""
+    version = check_exe_resources.version_record(setup)
+    faults.check(version["file_version"] == (1, 0, 0, 0) and version["product_version"] == (1, 0, 0, 0),
+                 "the installer's version is %s, not 1.0.0.0" % (version["file_version"],))
+    expected = {"ProductName": "rupina", "FileVersion": "1.00", "ProductVersion": "1.00",
+                "OriginalFilename": os.path.basename(setup)}
+    for key, value in expected.items():
+        got = version["strings"].get(key)
+        faults.check(got == value, "the installer's %s is %r, not %r" % (key, got, value))
+    _, built = check_exe_resources.icon_images(check_exe_resources.wrestool("-x", "--type=14", setup))
+    _, designed = check_exe_resources.icon_images(read(ICON))
+    faults.check(built == designed, "the installer's icon is not the game's")
+
+
+def install(setup, program, state_path):
+    faults = Faults()
+    check_setup_resources(setup, faults)
+    local = windows_variable("LOCALAPPDATA")
+    roaming = windows_variable("APPDATA")
+    profile = windows_variable("USERPROFILE")
+    before = snapshot(unix_path(profile))
+    started = wine(setup, "/S")
+    wait_for_wine()
+    faults.check(started.returncode == 0, "the installer ended with %d" % started.returncode)
+
+    folder = local + r"\Programs\rupina"
+    unix_folder = unix_path(folder)
+    present = sorted(os.listdir(unix_folder)) if os.path.isdir(unix_folder) else []
+    faults.check(present == sorted(FILES + ["uninstall.exe"]),
+                 "%s holds %s" % (folder, present))
+    exe = os.path.join(unix_folder, "rupinahp.exe")
+    if os.path.exists(exe):
+        faults.check(read(exe) == read(program), "the installed rupinahp.exe is not the program built")
+
+    shortcut = roaming + "\\Microsoft\\Windows\\Start Menu\\Programs\\" + GAME_NAME + ".lnk"
+    unix_shortcut = unix_path(shortcut)
+    link = {}
+    if faults.check(os.path.exists(unix_shortcut), "no Start-menu shortcut %s" % shortcut):
+        link = parse_lnk(read(unix_shortcut))
+        faults.check(same_windows_path(link.get("target"), folder + r"\rupinahp.exe"),
+                     "the shortcut starts %r" % link.get("target"))
+        faults.check(same_windows_path(link.get("workdir"), folder),
+                     "the shortcut's working folder is %r, not the install folder" % link.get("workdir"))
+
+    key = export_key(UNINSTALL_KEY) or {}
+    expected = {
+        "DisplayName": GAME_NAME,
+        "DisplayVersion": "1.00",
+        "Publisher": "The rupina developers",
+        "DisplayIcon": folder + r"\rupinahp.exe,0",
+        "InstallLocation": folder,
+        "UninstallString": '"%s\\uninstall.exe"' % folder,
+        "QuietUninstallString": '"%s\\uninstall.exe" /S' % folder,
+        "NoModify": 1,
+        "NoRepair": 1,
+    }
+    for name, value in expected.items():
+        got = key.get(name)
+        if isinstance(value, str) and isinstance(got, str):
+            ok = got.lower() == value.lower()
+        else:
+            ok = got == value
+        faults.check(ok, "uninstall key: %s is %r, not %r" % (name, got, value))
+    size = key.get("EstimatedSize")
+    program_kib = os.path.getsize(program) // 1024
+    faults.check(isinstance(size, int) and program_kib <= size <= program_kib + 16 * 1024,
+                 "uninstall key: EstimatedSize is %r KiB for a %d KiB program" % (size, program_kib))
+
+    with open(state_path, "w", encoding="utf-8") as f:
+        json.dump({"profile": profile, "before": sorted(before), "folder": folder,
+                   "shortcut": shortcut, "uninstall": key.get("QuietUninstallString")}, f)
+    if link.get("target") and link.get("workdir"):
+        print("%s\t%s" % (unix_path(link["workdir"]), unix_path(link["target"])))
+    return faults.finish("install")
+
+
+def uninstall(state_path):
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    command = state.get("uninstall")
+    if not faults.check(command, "the uninstall key named no uninstaller"):
+        return faults.finish("uninstall")
+    program, _, arguments = command.partition('" ')
+    ended = wine(program.strip('"'), *arguments.split())
+    wait_for_wine()
+    faults.check(ended.returncode == 0, "the uninstaller ended with %d" % ended.returncode)
+    faults.check(not os.path.exists(unix_path(state["folder"])), "%s is still there" % state["folder"])
+    faults.check(not os.path.exists(unix_path(state["shortcut"])), "the shortcut is still there")
+    faults.check(export_key(UNINSTALL_KEY) is None, "the uninstall key is still there")
+    new = sorted(snapshot(unix_path(state["profile"])) - set(state["before"]))
+    left = [rel for rel in new if not is_temp(rel)]
+    faults.check(not left, "left in the user's folders: %s" % ", ".join(left))
+    # The uninstaller runs from a copy of itself in Temp, which it cannot
+    # remove while it runs: Windows' own clean-up of Temp takes what is left.
+    in_temp = [rel for rel in new if is_temp(rel)]
+    if not faults.lines:
+        print("uninstalled: nothing left%s" % (
+            " (in Temp: %s)" % ", ".join(in_temp) if in_temp else ""))
+    return faults.finish("uninstall")
+
+
+def main(argv):
+    if len(argv) == 5 and argv[1] == "zip":
+        return check_zip(*argv[2:])
+    if len(argv) == 5 and argv[1] == "install":
+        return install(*argv[2:])
+    if len(argv) == 3 and argv[1] == "uninstall":
+        return uninstall(argv[2])
+    if len(argv) == 4 and argv[1] == "roundtrip":
+        with tempfile.TemporaryDirectory() as scratch:
+            state = os.path.join(scratch, "state.json")
+            status = install(argv[2], argv[3], state)
+            return uninstall(state) or status
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
