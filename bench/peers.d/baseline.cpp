@@ -15,7 +15,9 @@
 // music besides, "game.mp3" from the folder it starts in, over and over, the
 // obvious way too: libmpg123 decoding into PulseAudio's simple API on a
 // thread of its own, started once the window is up: the floor for the game's
-// memory with its music playing.
+// memory with its music playing. Built for Windows with
+// RUPINA_BASELINE_WINMM instead, winmm plays it, as the Windows game has it
+// played: the same window's Windows twin (bench/windows.d).
 //
 // That window also celebrates once it is clicked, as plainly as Qt allows and
 // no more than the game's celebration asks: a strip the game's width and
@@ -41,6 +43,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <array>
+
+#ifdef RUPINA_BASELINE_WINMM
+#include <windows.h>
+#include <mmsystem.h>
+#endif
 
 #ifdef RUPINA_BASELINE_MUSIC
 #include <mpg123.h>
@@ -261,6 +268,10 @@ int main(int argc, char* argv[]) {
     window.show();
 #ifdef RUPINA_BASELINE_MUSIC
     QTimer::singleShot(0, [] { std::thread(playForever, "game.mp3").detach(); });
+#endif
+#ifdef RUPINA_BASELINE_WINMM
+    // Once, as the game's first play: the floor runs shorter than the tune.
+    QTimer::singleShot(0, [] { mciSendStringW(L"play \"game.mp3\"", nullptr, 0, nullptr); });
 #endif
     return QApplication::exec();
 }

@@ -33,9 +33,14 @@ QString sourcePath(const QString& relative) {
 }
 
 GameRun::GameRun() : environment(QProcessEnvironment::systemEnvironment()) {
-    for (const char* tune : {"game.mp3", "seikou.mp3"}) {
-        const QString name = QString::fromLatin1(tune);
-        QFile::copy(sourcePath(QStringLiteral("assets/sounds/") + name), dir_.filePath(name));
+    // A game as a player has it (an unpacked download, an installed copy) is
+    // started in its own folder, beside the tunes that came with it.
+    const QString playerFolder = qEnvironmentVariable("RUPINA_E2E_GAME_FOLDER");
+    if (playerFolder.isEmpty()) {
+        for (const char* tune : {"game.mp3", "seikou.mp3"}) {
+            const QString name = QString::fromLatin1(tune);
+            QFile::copy(sourcePath(QStringLiteral("assets/sounds/") + name), dir_.filePath(name));
+        }
     }
     // The fake browser only writes down the address it was given; the
     // tripwires under the desktop's own launchers' names write down that
@@ -61,7 +66,7 @@ GameRun::GameRun() : environment(QProcessEnvironment::systemEnvironment()) {
     environment.insert(QStringLiteral("RUPINA_BROWSER_LOG"), browserLog());
     environment.insert(QStringLiteral("RUPINA_STRAY_BROWSER_LOG"), strayBrowserLog());
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process_.setWorkingDirectory(dir_.path());
+    process_.setWorkingDirectory(playerFolder.isEmpty() ? dir_.path() : playerFolder);
     const QStringList command = gameCommand();
     process_.setProgram(command.constFirst());
     leadingArguments_ = command.mid(1);

@@ -83,7 +83,8 @@ private:
 // The game they play is the build's rupinahp, or the command line in
 // RUPINA_E2E_GAME where that is set ("wine build/windows/rupinahp.exe" plays
 // the Windows game under Wine); gameBinary() is the game's file, its last
-// word.
+// word. RUPINA_E2E_GAME_FOLDER, where set, is the folder the game is started
+// in, with the tunes it already holds (an unpacked zip, an install folder).
 QStringList gameCommand();
 QString gameBinary();
 QString sourcePath(const QString& relative);
