@@ -46,6 +46,7 @@
 
 #ifdef RUPINA_BASELINE_WINMM
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <mmsystem.h>
 #endif
 
