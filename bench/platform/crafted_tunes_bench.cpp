@@ -189,6 +189,20 @@ int main(int argc, char** argv) {
             return static_cast<bool>(out);
         };
     };
+    // Made as they are written, so that no file of 64 MiB stays in the
+    // memory of the process that measures the next.
+    const auto made = [](std::function<crafted::Bytes()> make) {
+        return [make = std::move(make)](const std::string& path) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << make();
+            return static_cast<bool>(out);
+        };
+    };
+    // Where a zeroed disk block was seen to silence the rest of the tune, and
+    // where the tune's fourth frame starts.
+    constexpr std::size_t hole = 49210;
+    const std::size_t fourth = crafted::frameOffsets(seikou).at(3);
+    constexpr std::size_t foreignBytes = std::size_t{64} << 20;
     std::vector<Case> cases = {
         {"the good success tune", bytes(seikou)},
         {"ID3v2 tag, 20 000 text frames", bytes(crafted::manyTextFrames(seikou, 20000))},
@@ -198,6 +212,24 @@ int main(int argc, char** argv) {
         {"Layer II joint stereo, 1000 frames", bytes(crafted::layerTwoJointStereo(1000))},
         {"sample rate bit flipped mid-tune",
          bytes(crafted::flipHeaderBit(seikou, middle, 10).value_or(""))},
+        {"4 KiB of zeros over its middle", bytes(crafted::writtenOver(seikou, hole, 4096))},
+        {"4 KiB of 0xff over its middle", bytes(crafted::writtenOver(seikou, hole, 4096, '\xff'))},
+        {"64 KiB of zeros put in its middle",
+         bytes(crafted::insertedAt(seikou, hole, crafted::Bytes(65536, '\0')))},
+        {"64 MiB of MPEG 2.5 frames after frame 4", made([&] {
+             return crafted::framesInserted(seikou, fourth, crafted::lowRateFrame(), foreignBytes);
+         })},
+        {"64 MiB of Layer II frames after frame 4", made([&] {
+             return crafted::framesInserted(seikou, fourth, crafted::layerTwoJointStereo(1),
+                                            foreignBytes);
+         })},
+        {"3 frames, then 64 MiB of random bytes",
+         made([&] { return seikou.substr(0, fourth) + crafted::noise(foreignBytes); })},
+        {"2 MPEG 2.5 frames in front",
+         bytes(crafted::lowRateFrame() + crafted::lowRateFrame() + seikou)},
+        {"3 mono frames in front",
+         bytes(crafted::monoFrame() + crafted::monoFrame() + crafted::monoFrame() + seikou)},
+        {"ID3v2.3 tag with the footer flag", bytes(crafted::tagged(seikou, 3, 0x10, 256))},
     };
     if (large) {
         cases.push_back(

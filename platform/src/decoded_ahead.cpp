@@ -96,28 +96,39 @@ DecodedAhead::DecodedAhead(std::unique_ptr<PcmSource> decoder, double seconds,
 
 DecodedAhead::~DecodedAhead() = default;
 
-void DecodedAhead::fill() {
+DecodedAhead::Filled DecodedAhead::fill() {
     for (;;) {
         {
             const std::scoped_lock lock(shared_->mutex);
             shared_->hungry = false;
             if (shared_->ended || shared_->ring.size() - shared_->held < scratch_.size()) {
-                return;
+                return Filled::done;
             }
         }
         // Decoded outside the lock, so the output never waits for it.
         const std::size_t got = decoder_->read(scratch_);
+        const bool later = decoder_->moreLater();
         const std::scoped_lock lock(shared_->mutex);
-        if (got == 0) {
+        if (got == 0 && !later) {
             shared_->ended = true;
-            return;
+            return Filled::done;
         }
         shared_->put(scratch_.data(), got);
+        if (decoder_->format() != shared_->format) {
+            return Filled::newFormat;
+        }
+        if (later) {
+            return Filled::later;
+        }
     }
 }
 
 std::unique_ptr<PcmSource> DecodedAhead::player() {
     return std::make_unique<Player>(shared_);
+}
+
+std::unique_ptr<PcmSource> DecodedAhead::release() {
+    return std::move(decoder_);
 }
 
 }  // namespace rupina::platform

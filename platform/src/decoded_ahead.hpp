@@ -27,10 +27,17 @@ public:
     DecodedAhead(const DecodedAhead&) = delete;
     DecodedAhead& operator=(const DecodedAhead&) = delete;
 
-    // Sound thread: decodes until the buffer is full or the tune has ended.
-    void fill();
+    enum class Filled {
+        done,       // the buffer is full, or the tune has ended
+        later,      // the decoder gave way: fill again soon (silence meanwhile)
+        newFormat,  // the tune turned out to have another format: play it anew
+    };
+    // Sound thread: decodes until one of the above.
+    Filled fill();
     // What the output plays from; copies, never decodes. Once.
     std::unique_ptr<PcmSource> player();
+    // The decoder, to be played anew in its new format; this buffer is done.
+    std::unique_ptr<PcmSource> release();
 
     struct Shared;
 

@@ -69,8 +69,9 @@ public:
             Pending& entry = entryFor(std::move(name));
             entry.closeFirst = true;
             entry.playPath.reset();
-            // Whatever is being opened waits: the close goes first.
-            if (opening_) {
+            // Whatever is being opened or decoded waits: the close goes
+            // first.
+            if (opening_ || decoding_) {
                 giveUp_ = true;
             }
         }
@@ -81,6 +82,10 @@ public:
         {
             const std::scoped_lock lock(mutex_);
             entryFor(std::move(name)).playPath = std::move(path);
+            // The decoders pick up where they were once it has started.
+            if (decoding_) {
+                giveUp_ = true;
+            }
         }
         wake_.notify_one();
     }
@@ -156,9 +161,7 @@ private:
             if (job) {
                 carryOut(std::move(*job));
             }
-            for (auto& [name, sound] : sounds_) {
-                sound.ahead->fill();
-            }
+            fillAll();
         }
         const std::scoped_lock lock(soundsMutex_);
         sounds_.clear();
@@ -196,15 +199,67 @@ private:
             writeFailureLine("cannot play " + job.name + ": " + tune.problem);
             return;
         }
-        auto ahead = std::make_unique<DecodedAhead>(std::move(tune.source), decodeAheadSeconds,
+        start(job.name, std::move(tune.source));
+    }
+
+    // Plays what `decoder` gives under `name`, from where it stands; true if
+    // it wants to be filled again soon.
+    bool start(const std::string& name, std::unique_ptr<PcmSource> decoder) {
+        auto ahead = std::make_unique<DecodedAhead>(std::move(decoder), decodeAheadSeconds,
                                                     [this] { wantMore(); });
-        ahead->fill();
+        DecodedAhead::Filled filled = ahead->fill();
+        if (filled == DecodedAhead::Filled::newFormat) {
+            // A short tune behind a stray piece of another stream: found out
+            // before anything was heard.
+            ahead = std::make_unique<DecodedAhead>(ahead->release(), decodeAheadSeconds,
+                                                   [this] { wantMore(); });
+            filled = ahead->fill();
+        }
         const std::scoped_lock lock(soundsMutex_);
         // What played under that name is silenced before the tune starts
         // over, so the two never sound together.
-        sounds_.erase(job.name);
-        auto stream = output_->start(job.name, ahead->player());
-        sounds_[job.name] = Sound{std::move(ahead), std::move(stream)};
+        sounds_.erase(name);
+        auto stream = output_->start(name, ahead->player());
+        sounds_[name] = Sound{std::move(ahead), std::move(stream)};
+        return filled != DecodedAhead::Filled::done;
+    }
+
+    // Tops up every tune's buffer once no command waits. A command that
+    // comes meanwhile makes the decoders give way at their next frame, so
+    // that a close or the exit never waits for a decoder that is skipping
+    // megabytes of what is no tune; a decoder that gave way, or has passed
+    // over a long stretch already, is come back to as soon as the commands
+    // are carried out.
+    void fillAll() {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (stopping_) {
+                return;
+            }
+            if (!pending_.empty()) {
+                refill_ = true;
+                return;
+            }
+            decoding_ = true;
+            giveUp_ = false;
+        }
+        bool again = false;
+        std::vector<std::string> anew;
+        for (auto& [name, sound] : sounds_) {
+            const DecodedAhead::Filled filled = sound.ahead->fill();
+            again = again || filled == DecodedAhead::Filled::later;
+            if (filled == DecodedAhead::Filled::newFormat) {
+                anew.push_back(name);
+            }
+        }
+        // A tune found to be another stream than its first frames said goes
+        // on in that stream's format: the output starts it anew.
+        for (const std::string& name : anew) {
+            again = start(name, sounds_.at(name).ahead->release()) || again;
+        }
+        const std::scoped_lock lock(mutex_);
+        decoding_ = false;
+        refill_ = refill_ || again;
     }
 
     // From the output's thread: a tune has played half of what was decoded.
@@ -228,6 +283,8 @@ private:
     bool refill_ = false;
     bool busy_ = false;
     bool opening_ = false;
+    bool decoding_ = false;
+    // Tells an open in progress to give up, and the decoders to give way.
     std::atomic<bool> giveUp_{false};
 
     std::thread thread_;

@@ -24,8 +24,8 @@ namespace rupina::platform {
     X(mpg123_framebyframe_decode)   \
     X(mpg123_framebyframe_next)     \
     X(mpg123_framedata)             \
+    X(mpg123_framepos)              \
     X(mpg123_getformat)             \
-    X(mpg123_info)                  \
     X(mpg123_init)                  \
     X(mpg123_new)                   \
     X(mpg123_open_handle)           \

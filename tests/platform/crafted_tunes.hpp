@@ -70,6 +70,63 @@ inline Bytes layerTwoJointStereo(int frames) {
     return file;
 }
 
+// `tune` with `length` bytes from `at` on turned to `fill`, as a disk block
+// that comes back zeroed leaves it: the file keeps its length.
+inline Bytes writtenOver(const Bytes& tune, std::size_t at, std::size_t length, char fill = '\0') {
+    Bytes spoiled = tune;
+    spoiled.replace(at, length, length, fill);
+    return spoiled;
+}
+
+// `tune` with `what` put in before byte `at`.
+inline Bytes insertedAt(const Bytes& tune, std::size_t at, const Bytes& what) {
+    return tune.substr(0, at) + what + tune.substr(at);
+}
+
+// `bytes` bytes that look nothing like a tune, the same every run.
+inline Bytes noise(std::size_t bytes) {
+    Bytes made(bytes, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : made) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    return made;
+}
+
+// One frame of a stream no tune of the game's is in: MPEG 2.5 Layer III,
+// 8 kbit/s, 8 kHz, mono; 72 bytes of silence.
+inline Bytes lowRateFrame() {
+    // sync, MPEG 2.5, Layer III, no CRC | 8 kbit/s, 8 kHz | mono, original
+    return Bytes("\xff\xe3\x18\xc4", 4) + Bytes(68, '\0');
+}
+
+// One frame of MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono: the game's own
+// rate, but one channel; 417 bytes of silence.
+inline Bytes monoFrame() {
+    // sync, MPEG-1, Layer III, no CRC | 128 kbit/s, 44.1 kHz | mono, original
+    return Bytes("\xff\xfb\x90\xc4", 4) + Bytes(413, '\0');
+}
+
+// `frame` over and over, `bytes` of it (whole frames), put in `tune` before
+// byte `at`: a stretch of another stream in the middle of a tune.
+inline Bytes framesInserted(const Bytes& tune, std::size_t at, const Bytes& frame,
+                            std::size_t bytes) {
+    Bytes frames;
+    frames.reserve(bytes / frame.size() * frame.size());
+    for (std::size_t i = 0; i < bytes / frame.size(); ++i) {
+        frames += frame;
+    }
+    return insertedAt(tune, at, frames);
+}
+
+// An ID3v2.`version` tag of `padding` zero bytes with header flags `flags`,
+// in front of `tune`.
+inline Bytes tagged(const Bytes& tune, int version, unsigned char flags, std::uint32_t padding) {
+    return Bytes("ID3", 3) + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
+           synchsafe(padding) + Bytes(padding, '\0') + tune;
+}
+
 // Where each MPEG audio frame of `tune` starts, walking from the first frame
 // header by the lengths the headers give (Layer III, MPEG-1 or 2); stops at
 // the first byte that is no frame header.

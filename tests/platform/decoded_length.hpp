@@ -24,7 +24,7 @@ inline DecodedLength decodedLength(const std::string& path) {
     std::vector<std::byte> buffer(65536);
     while (tune.source) {
         const std::size_t got = tune.source->read(buffer);
-        if (got == 0) break;
+        if (got == 0 && !tune.source->moreLater()) break;
         length.bytes += got;
     }
     return length;

@@ -362,17 +362,6 @@ TEST_F(Mp3MciRecorded, NamesAreResolvedInTheDirectoryCurrentWhenTheCommandIsSent
     EXPECT_EQ(err.lines(), (Log{"rupina: cannot play game.mp3: no such file"}));
 }
 
-// Bytes that look nothing like a tune, made the same way every run.
-QByteArray noise(int size) {
-    QByteArray bytes(size, '\0');
-    std::uint32_t state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245U + 12345U;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -387,6 +376,10 @@ struct BadInput {
     std::function<bool(const ScratchDir&)> spoil;  // spoils seikou.mp3, say
     std::size_t lines;
     bool plays = false;  // the start of a real tune plays; it just ends early
+    // How much of the good success tune the decoder still gets out of the
+    // file, as a share of the good tune's decoded length.
+    double heardAtLeast = 0;
+    double heardAtMost = 1;
 };
 
 namespace crafted = rupina::testing::crafted;
@@ -411,6 +404,18 @@ bool writeSeikou(const ScratchDir& dir, const QByteArray& bytes) {
     return test_support::writeBytes(dir.file("seikou.mp3"), bytes);
 }
 
+// Spoils seikou.mp3 by making it anew out of its good bytes.
+std::function<bool(const ScratchDir&)> remade(
+    std::function<crafted::Bytes(const crafted::Bytes&)> how) {
+    return [how = std::move(how)](const ScratchDir& dir) {
+        return writeSeikou(dir, qBytes(how(stdBytes(bytesOf(dir.file("seikou.mp3"))))));
+    };
+}
+
+// Enough frames of another stream to keep a decoder that skips them busy for
+// seconds.
+constexpr std::size_t foreignBytes = std::size_t{32} << 20;
+
 std::vector<BadInput> badInputs() {
     const std::string playSeikou = R"(play "seikou.mp3")";
     std::vector<BadInput> cases = {
@@ -420,7 +425,8 @@ std::vector<BadInput> badInputs() {
         {"missing file", playSeikou, removeSeikou, 1},
         {"empty file", playSeikou, [](const ScratchDir& dir) { return writeSeikou(dir, {}); }, 1},
         {"random bytes", playSeikou,
-         [](const ScratchDir& dir) { return writeSeikou(dir, noise(100 * 1024)); }, 1},
+         [](const ScratchDir& dir) { return writeSeikou(dir, qBytes(crafted::noise(100 * 1024))); },
+         1},
         {"a text file", playSeikou,
          [](const ScratchDir& dir) {
              return writeSeikou(dir, QByteArray("ルピナ is water, not music\n").repeated(100));
@@ -461,14 +467,14 @@ std::vector<BadInput> badInputs() {
              return writeSeikou(dir, qBytes(crafted::manyTextFrames(
                                          stdBytes(bytesOf(dir.file("seikou.mp3"))), 100000)));
          },
-         0, true},
+         0, true, 1, 1},
         {"tag headers of 256 MiB each over a hole", playSeikou,
          [](const ScratchDir& dir) {
              const crafted::Bytes tune = stdBytes(bytesOf(dir.file("seikou.mp3")));
              return crafted::writeHugeTags(QFile::encodeName(dir.file("seikou.mp3")).toStdString(),
                                            tune, 4);
          },
-         0, true},
+         0, true, 1, 1},
         {"MPEG Layer II in joint stereo", playSeikou,
          [](const ScratchDir& dir) {
              return writeSeikou(dir, qBytes(crafted::layerTwoJointStereo(1000)));
@@ -481,7 +487,56 @@ std::vector<BadInput> badInputs() {
                  crafted::flipHeaderBit(tune, crafted::frameOffsets(tune).size() / 2, 10);
              return flipped && writeSeikou(dir, qBytes(*flipped));
          },
-         0, true},
+         0, true, 0.9},
+        // A run of bytes that are no frame mid-tune is stepped over, as far
+        // as a few disk blocks go; a file gone to garbage still ends.
+        {"a zeroed 4 KiB disk block mid-tune", playSeikou, remade([](const crafted::Bytes& tune) {
+             return crafted::writtenOver(tune, tune.size() / 2, 4096);
+         }),
+         0, true, 0.8},
+        {"4 KiB of 0xff mid-tune", playSeikou, remade([](const crafted::Bytes& tune) {
+             return crafted::writtenOver(tune, tune.size() / 2, 4096, '\xff');
+         }),
+         0, true, 0.8},
+        {"64 KiB of zeros put in mid-tune", playSeikou, remade([](const crafted::Bytes& tune) {
+             return crafted::insertedAt(tune, tune.size() / 2, crafted::Bytes(65536, '\0'));
+         }),
+         0, true, 0.95},
+        {"the start of a tune, then 8 MiB of random bytes", playSeikou,
+         remade([](const crafted::Bytes& tune) {
+             return tune.substr(0, crafted::frameOffsets(tune).at(3)) +
+                    crafted::noise(std::size_t{8} << 20);
+         }),
+         0, true, 0, 0.1},
+        // Frames of another stream are skipped, and the tune plays on after
+        // them, however many there are.
+        {"32 MiB of MPEG 2.5 frames after the fourth frame", playSeikou,
+         remade([](const crafted::Bytes& tune) {
+             return crafted::framesInserted(tune, crafted::frameOffsets(tune).at(3),
+                                            crafted::lowRateFrame(), foreignBytes);
+         }),
+         0, true, 0.99, 1.01},
+        {"32 MiB of Layer II frames after the fourth frame", playSeikou,
+         remade([](const crafted::Bytes& tune) {
+             return crafted::framesInserted(tune, crafted::frameOffsets(tune).at(3),
+                                            crafted::layerTwoJointStereo(1), foreignBytes);
+         }),
+         0, true, 0.99, 1.01},
+        // A tune is the stream most of its frames belong to, not the first;
+        // the decoder alone also gives the stray frames' few milliseconds.
+        {"two MPEG 2.5 frames in front", playSeikou, remade([](const crafted::Bytes& tune) {
+             return crafted::lowRateFrame() + crafted::lowRateFrame() + tune;
+         }),
+         0, true, 0.99, 1.03},
+        {"three mono frames in front", playSeikou, remade([](const crafted::Bytes& tune) {
+             return crafted::monoFrame() + crafted::monoFrame() + crafted::monoFrame() + tune;
+         }),
+         0, true, 0.99, 1.03},
+        // Only an ID3v2.4 tag has a footer: the tune right after an older
+        // tag plays whole, its gapless trim kept.
+        {"an ID3v2.3 tag with the footer flag", playSeikou,
+         remade([](const crafted::Bytes& tune) { return crafted::tagged(tune, 3, 0x10, 256); }), 0,
+         true, 1, 1},
     };
     if (::geteuid() != 0) {  // the superuser reads whatever the bits say
         cases.push_back({"unreadable file", playSeikou,
@@ -495,6 +550,12 @@ std::vector<BadInput> badInputs() {
 
 TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
     const QByteArray goodSeikou = bytesOf(scratch.file("seikou.mp3"));
+    const auto decoded = [](const QString& path) {
+        return static_cast<double>(
+            rupina::testing::decodedLength(QFile::encodeName(path).toStdString()).bytes);
+    };
+    const double goodBytes = decoded(scratch.file("seikou.mp3"));
+    ASSERT_GT(goodBytes, 0);
     for (const BadInput& bad : badInputs()) {
         SCOPED_TRACE(bad.what);
         const ScratchDir dir;
@@ -511,6 +572,14 @@ TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
         each.sendMci(R"(play "seikou.mp3")");
         ASSERT_TRUE(seam::waitUntilIdle(each));
         ASSERT_TRUE(bad.spoil(dir));
+        {
+            // The decoder on its own, start to end, says nothing either.
+            const StderrCapture err;
+            const double heard = decoded(dir.file("seikou.mp3")) / goodBytes;
+            EXPECT_GE(heard, bad.heardAtLeast);
+            EXPECT_LE(heard, bad.heardAtMost);
+            EXPECT_LE(err.lines().size(), bad.lines);
+        }
 
         {
             const StderrCapture err;
@@ -557,29 +626,21 @@ TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
     }
 }
 
-// Whatever the sound thread is opening, the game's `close` and its exit are
-// carried out at once: a file that took the decoder half a minute to open
-// kept the music playing on over the success tune, and the game from ending.
+// Whatever the sound thread is opening or decoding, the game's `close` and
+// its exit are carried out at once: a file that took the decoder half a
+// minute to open kept the music playing on over the success tune, and
+// megabytes of frames of another stream to skip held the game's end.
 TEST_F(Mp3MciRecorded, CloseAndGoingAwayDoNotWaitForATuneFile) {
-    const crafted::Bytes tune = stdBytes(bytesOf(scratch.file("seikou.mp3")));
-    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> files = {
-        {"an ID3v2 tag of 100 000 text frames",
-         [&](const QString& path) {
-             return test_support::writeBytes(path, qBytes(crafted::manyTextFrames(tune, 100000)));
-         }},
-        {"tag headers of 256 MiB each over a hole",
-         [&](const QString& path) {
-             return crafted::writeHugeTags(QFile::encodeName(path).toStdString(), tune, 4);
-         }},
-    };
     using Clock = std::chrono::steady_clock;
     // Generous: the slowest of these once took 30 s.
     constexpr auto bound = std::chrono::seconds(1);
-    for (const auto& [what, write] : files) {
-        SCOPED_TRACE(what);
+    for (const BadInput& bad : badInputs()) {
+        SCOPED_TRACE(bad.what);
         const ScratchDir dir;
         ASSERT_TRUE(QFile::copy(scratch.file("game.mp3"), dir.file("game.mp3")));
-        ASSERT_TRUE(write(dir.file("seikou.mp3")));
+        ASSERT_TRUE(QFile::copy(scratch.file("seikou.mp3"), dir.file("seikou.mp3")));
+        ASSERT_TRUE(bad.spoil(dir));
+        const StderrCapture err;
         const auto seen = std::make_shared<RecordingOutput::Record>();
         const auto stopped = [&seen] {
             const std::scoped_lock lock(seen->mutex);
@@ -592,19 +653,20 @@ TEST_F(Mp3MciRecorded, CloseAndGoingAwayDoNotWaitForATuneFile) {
 
         // The win sequence the other way round: the music stops at once.
         const auto start = Clock::now();
-        each->sendMci(R"(play "seikou.mp3")");
+        each->sendMci(bad.command);
         each->sendMci(R"(close "game.mp3")");
         while (!stopped() && Clock::now() - start < std::chrono::seconds(60)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_LT(Clock::now() - start, bound) << "close waited for the open";
+        EXPECT_LT(Clock::now() - start, bound) << "close waited for the success tune";
 
-        // And the game ends at once.
+        // And the game ends at once, with the sound thread well into the file.
         each->sendMci(R"(close "seikou.mp3")");
-        each->sendMci(R"(play "seikou.mp3")");
+        each->sendMci(bad.command);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto exiting = Clock::now();
         each.reset();
-        EXPECT_LT(Clock::now() - exiting, bound) << "going away waited for the open";
+        EXPECT_LT(Clock::now() - exiting, bound) << "going away waited for the success tune";
     }
 }
 
@@ -744,6 +806,35 @@ TEST_F(Mp3MciRecorded, ACloseOrTheExitOvertakesAnOpenInProgress) {
         EXPECT_EQ(log(), each.after);
         EXPECT_TRUE(err.lines().empty());
     }
+}
+
+// A stray piece of another stream in front of a tune too long to be read
+// through before it starts: the player hears a moment of silence, then the
+// tune in its own format, from its beginning.
+TEST_F(Mp3MciRecorded, ALongTuneBehindStrayFramesPlaysInItsOwnFormat) {
+    ASSERT_EQ(test_support::makeTune(scratch.file("long.mp3"), {{1, 440}, {19, 660}}), "");
+    ASSERT_TRUE(writeSeikou(scratch, qBytes(crafted::lowRateFrame() + crafted::lowRateFrame() +
+                                            stdBytes(bytesOf(scratch.file("long.mp3"))))));
+    const auto format = [this] {
+        const std::scoped_lock lock(record->mutex);
+        const auto found = record->live.find("seikou.mp3");
+        return found == record->live.end() ? PcmFormat{} : found->second->source().format();
+    };
+    send({R"(play "seikou.mp3")"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (format() != PcmFormat{44100, 2} && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(format(), (PcmFormat{44100, 2})) << "the tune is never played in its own format";
+    // The output may catch the buffer before its first fill: silence first.
+    int pitch = 0;
+    for (int i = 0; i < 20 && pitch == 0; ++i) {
+        pitch = pitchNext("seikou.mp3", 100);
+    }
+    EXPECT_EQ(pitch, 440) << "the tune does not start from its beginning";
+    EXPECT_EQ(seam::playingSounds(mci), (Log{"seikou.mp3"}));
+    // Started anew once the stray frames were found out.
+    EXPECT_EQ(send({}), (Log{"start seikou.mp3", "stop seikou.mp3", "start seikou.mp3"}));
 }
 
 // The decoder on its own: how many bytes of sound a file gives, start to end.

@@ -26,7 +26,13 @@ struct OpenedTune {
 //
 // The source it gives decodes frame by frame: a frame whose header does not
 // fit the tune (another rate, layer or channel count, as one flipped bit
-// makes) is skipped and the tune plays on.
+// makes) is skipped, and so is a run of bytes that are no frame, as far as
+// a few disk blocks go; the tune plays on after them. A stray piece of
+// another stream in front of the tune is found out at the end of the file,
+// and the tune is then decoded from the top in its own format. Once the
+// tune is open, `giveUp` makes a read give way at its next frame
+// (moreLater()), as does a long stretch of what is not the tune, so that the
+// sound thread is never held for long.
 OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp = nullptr);
 
 }  // namespace rupina::platform

@@ -22,8 +22,15 @@ public:
     virtual ~PcmSource() = default;
     virtual PcmFormat format() const = 0;
     // Fills the front of `into` with whole frames and says how many bytes;
-    // 0 once the tune has ended (or its file turned out broken part-way).
+    // 0 once the tune has ended (or its file turned out broken part-way),
+    // unless moreLater() says otherwise.
     virtual std::size_t read(std::span<std::byte> into) = 0;
+    // Whether the last read stopped short of `into` with the tune still going
+    // on: a decoder that was told to give way, or that has skipped a long
+    // stretch of what is not the tune, gives what it has and is read again.
+    // A decoder that found the tune to be another stream than its first
+    // frames said stops so too, and has that stream's format from then on.
+    virtual bool moreLater() const { return false; }
 };
 
 // One tune on its way to the speakers.
