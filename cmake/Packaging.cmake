@@ -84,7 +84,7 @@ if(TARGET Qt6::Gui)
   list(REMOVE_DUPLICATES rupina_loaded_at_run_time)
 endif()
 # The sound player's libraries, which the game opens when the first tune
-# plays rather than linking them (platform/src/sound_libraries.cpp), so
+# plays rather than linking them (platform/src/linux/sound_libraries.cpp), so
 # dpkg-shlibdeps cannot see them.
 foreach(soname libmpg123.so.0 libpulse.so.0)
   string(MAKE_C_IDENTIFIER "RUPINA_FILE_${soname}" variable)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
+#include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/mci.hpp"
 
 namespace rupina::platform {
@@ -40,6 +41,14 @@ std::optional<MciCommand> parseMciCommand(std::string_view command) {
         return std::nullopt;
     }
     parsed.name = name;
+    return parsed;
+}
+
+std::optional<MciCommand> readMciCommand(std::string_view command) {
+    auto parsed = parseMciCommand(command);
+    if (!parsed) {
+        writeFailureLine("unknown sound command: " + std::string(command));
+    }
     return parsed;
 }
 

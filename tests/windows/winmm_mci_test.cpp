@@ -10,21 +10,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "held.hpp"
+
 namespace rupina::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 using Commands = std::vector<std::wstring>;
 
 int lineCount(const std::string& text) {
@@ -38,11 +40,10 @@ class WinmmStandIn {
 public:
     WinmmMci::Sender sender() {
         return [this](const std::wstring& command) -> std::optional<WinmmMci::Failure> {
-            std::unique_lock lock(mutex_);
+            std::unique_lock lock(held_.mutex());
             commands_.push_back(command);
             threads_.push_back(std::this_thread::get_id());
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return !held_; });
+            held_.tellThenWait(lock);
             if (failing_ && command.starts_with(*failing_)) {
                 return failure_;
             }
@@ -50,40 +51,28 @@ public:
         };
     }
 
-    void hold() {
-        const std::scoped_lock lock(mutex_);
-        held_ = true;
-    }
-    void release() {
-        {
-            const std::scoped_lock lock(mutex_);
-            held_ = false;
-        }
-        changed_.notify_all();
-    }
+    void hold() { held_.hold(); }
+    void release() { held_.release(); }
     // Waits until `count` commands have reached it.
     bool reached(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return commands_.size() >= count; });
+        return held_.within10s([&] { return commands_.size() >= count; });
     }
     void failWith(std::wstring prefix, WinmmMci::Failure failure) {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(held_.mutex());
         failing_ = std::move(prefix);
         failure_ = std::move(failure);
     }
     Commands commands() {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(held_.mutex());
         return commands_;
     }
     std::vector<std::thread::id> threads() {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(held_.mutex());
         return threads_;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
+    rupina::testing::Held held_;
     std::optional<std::wstring> failing_;
     WinmmMci::Failure failure_{};
     Commands commands_;
@@ -95,15 +84,17 @@ TEST(WinmmMci, TheGameCommandsReachWinmmAsWrittenInOrderFromOneOtherThread) {
     Commands sent;
     {
         WinmmMci mci(winmm.sender());
+        // Each carried out before the next is sent: one sent while another
+        // for the same name still waits would replace it.
         for (const char* command :
              {"play \"game.mp3\"", "close \"game.mp3\"", "play \"game.mp3\"", "close \"game.mp3\"",
-              "play \"seikou.mp3\"", "close \"game.mp3\"", "close \"seikou.mp3\""}) {
+              "play \"seikou.mp3\"", "close \"game.mp3\"", "close \"seikou.mp3\"",
+              // A name in the game's UTF-8 arrives in UTF-16, as the W
+              // interface takes it, not in some code page.
+              "play \"\xe3\x83\xab\xe3\x83\x94\xe3\x83\x8a.mp3\""}) {
             mci.sendMci(command);
+            ASSERT_TRUE(mci.waitUntilIdle());
         }
-        // A name in the game's UTF-8 arrives in UTF-16, as the W interface
-        // takes it, not in some code page.
-        mci.sendMci("play \"\xe3\x83\xab\xe3\x83\x94\xe3\x83\x8a.mp3\"");
-        ASSERT_TRUE(mci.waitUntilIdle());
         sent = winmm.commands();
     }
     EXPECT_EQ(sent, (Commands{L"play \"game.mp3\"", L"close \"game.mp3\"", L"play \"game.mp3\"",
@@ -120,14 +111,14 @@ TEST(WinmmMci, SendingReturnsWhileWinmmIsStillBusy) {
     WinmmStandIn winmm;
     winmm.hold();
     WinmmMci mci(winmm.sender());
+    mci.sendMci("play \"game.mp3\"");
+    ASSERT_TRUE(winmm.reached(1));
     // Run on a thread of its own so that a sendMci() that waited for winmm
     // fails the test rather than hanging it.
     auto sending = std::async(std::launch::async, [&] {
-        mci.sendMci("play \"game.mp3\"");
         mci.sendMci("close \"game.mp3\"");
         mci.sendMci("play \"seikou.mp3\"");
     });
-    ASSERT_TRUE(winmm.reached(1));
     EXPECT_EQ(sending.wait_for(5s), std::future_status::ready)
         << "sendMci() waited for winmm to finish a command";
     EXPECT_FALSE(mci.waitUntilIdle(50ms));
@@ -188,18 +179,53 @@ TEST(WinmmMci, AFailedCommandCostsOneLineButClosingWhatIsNotOpenCostsNone) {
     }
 }
 
-TEST(WinmmMci, GoingAwayHandsOverWhatWasSentThenClosesEverything) {
+// Going away drops what waits and closes whatever is open; a winmm that
+// does not come back out of an open holds the exit only a bounded time.
+TEST(WinmmMci, GoingAwayDropsWhatWaitsClosesEverythingAndNeverWaitsLongOnWinmm) {
+    for (const bool comesBack : {true, false}) {
+        SCOPED_TRACE(comesBack ? "winmm comes back at once" : "winmm is stuck in an open");
+        // Lives as long as the sound thread, which may outlive the player.
+        const auto winmm = std::make_shared<WinmmStandIn>();
+        winmm->hold();
+        auto mci = std::make_unique<WinmmMci>(
+            [winmm](const std::wstring& command) { return winmm->sender()(command); });
+        mci->sendMci("play \"game.mp3\"");
+        ASSERT_TRUE(winmm->reached(1));
+        mci->sendMci("play \"seikou.mp3\"");
+        mci->sendMci("close \"game.mp3\"");
+        auto goingAway = std::async(std::launch::async, [&mci] { mci.reset(); });
+        if (comesBack) {
+            std::this_thread::sleep_for(50ms);
+            winmm->release();
+        }
+        // Generous: the bound itself is a second.
+        EXPECT_EQ(goingAway.wait_for(6s), std::future_status::ready)
+            << "going away waited on winmm";
+        winmm->release();
+        goingAway.wait();
+        ASSERT_TRUE(winmm->reached(2)) << "the sound thread never closed what was open";
+        EXPECT_EQ(winmm->commands(), (Commands{L"play \"game.mp3\"", L"close all"}));
+    }
+}
+
+// While winmm is busy, a later command for a name replaces the one still
+// waiting, as on Linux: the music loop's close and play restart the tune
+// once, and a play closed before it came to winmm never does.
+TEST(WinmmMci, ACommandForANameReplacesTheOneStillWaiting) {
     WinmmStandIn winmm;
     winmm.hold();
-    {
-        WinmmMci mci(winmm.sender());
-        mci.sendMci("play \"game.mp3\"");
-        mci.sendMci("play \"seikou.mp3\"");
-        ASSERT_TRUE(winmm.reached(1));
-        winmm.release();
+    WinmmMci mci(winmm.sender());
+    mci.sendMci("play \"game.mp3\"");
+    ASSERT_TRUE(winmm.reached(1));
+    for (const char* command :
+         {"close \"game.mp3\"", "play \"game.mp3\"", "play \"seikou.mp3\"", "close \"game.mp3\"",
+          "play \"game.mp3\"", "close \"seikou.mp3\""}) {
+        mci.sendMci(command);
     }
-    EXPECT_EQ(winmm.commands(),
-              (Commands{L"play \"game.mp3\"", L"play \"seikou.mp3\"", L"close all"}));
+    winmm.release();
+    ASSERT_TRUE(mci.waitUntilIdle());
+    EXPECT_EQ(winmm.commands(), (Commands{L"play \"game.mp3\"", L"close \"game.mp3\"",
+                                          L"play \"game.mp3\"", L"close \"seikou.mp3\""}));
 }
 
 // Wine's winmm, or Windows' own: what the game relies on when there is
@@ -235,11 +261,13 @@ TEST_F(RealWinmm, AMissingTuneCostsOneLineAndNothingStaysOpen) {
     WinmmMci mci;
     CaptureStderr();
     mci.sendMci("play \"game.mp3\"");
-    mci.sendMci("close \"game.mp3\"");
     // Wine's first multimedia command loads its decoders, which can take
     // GStreamer many seconds the first time it looks over its plugins: the
-    // limit only guards against a hang.
+    // limit only guards against a hang. (A close sent at once would replace
+    // the play still waiting.)
     ASSERT_TRUE(mci.waitUntilIdle(std::chrono::seconds(90)));
+    mci.sendMci("close \"game.mp3\"");
+    ASSERT_TRUE(mci.waitUntilIdle());
     const std::string err = GetCapturedStderr();
     EXPECT_EQ(lineCount(err), 1) << err;
     EXPECT_EQ(err.rfind("rupina: cannot play game.mp3: ", 0), 0U) << err;

@@ -7,10 +7,13 @@
 #include <mmsystem.h>
 // clang-format on
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/wide_text.hpp"
+#include "sound_thread.hpp"
 
 namespace rupina::platform {
 
@@ -30,84 +33,77 @@ std::optional<WinmmMci::Failure> sendToWinmm(const std::wstring& command) {
     return WinmmMci::Failure{error, words};
 }
 
+namespace {
+
+// What the sound thread does with the commands on Windows: hands them to
+// winmm as the game wrote them, and at the end closes whatever is open.
+class Sending final : public SoundThread::Work {
+public:
+    explicit Sending(WinmmMci::Sender sender) : sender_(std::move(sender)) {}
+
+    void carryOut(CommandQueue::Command command, CommandQueue& commands) override {
+        if (command.closeFirst) {
+            const std::string note = "cannot close " + command.name;
+            const auto failure = send("close \"" + command.name + "\"");
+            // Closing a sound that was never opened (the success tune, in
+            // most games) is no failure to the game.
+            if (failure && failure->code != WinmmMci::kNotOpen) {
+                writeFailureLine(note + ": " + toUtf8(failure->words));
+            }
+        }
+        if (command.play) {
+            const std::string note = "cannot play " + command.name;
+            if (const auto failure = send(*command.play)) {
+                writeFailureLine(note + ": " + toUtf8(failure->words));
+            }
+            // winmm cannot be told to give up an open: it is over, either way.
+            commands.played(std::move(command), false);
+        }
+    }
+
+    // A sound left open all the same would play on in a program that is
+    // ending; the game closes its sounds as its window goes.
+    void finish() override { sender_(L"close all"); }
+
+private:
+    // UTF-8 as sendMci() checked it before it left the command here.
+    std::optional<WinmmMci::Failure> send(const std::string& command) {
+        return sender_(toWide(command).value_or(std::wstring()));
+    }
+
+    WinmmMci::Sender sender_;
+};
+
+}  // namespace
+
 WinmmMci::WinmmMci() : WinmmMci(&sendToWinmm) {}
 
-WinmmMci::WinmmMci(Sender sender) : sender_(std::move(sender)) {
-    thread_ = std::thread([this] { run(); });
-}
+WinmmMci::WinmmMci(Sender sender)
+    : thread_(std::make_unique<SoundThread>(std::make_shared<Sending>(std::move(sender)),
+                                            soundExitBound)) {}
 
-WinmmMci::~WinmmMci() {
-    // The game closes its sounds as its window goes; this is for a sound
-    // left open all the same, which would otherwise play on in a program
-    // that is ending.
-    post(L"close all", {});
-    {
-        const std::scoped_lock lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-}
+WinmmMci::~WinmmMci() = default;
 
 void WinmmMci::sendMci(std::string_view command) {
-    const auto parsed = parseMciCommand(command);
+    auto parsed = readMciCommand(command);
     if (!parsed) {
-        writeFailureLine("unknown sound command: " + std::string(command));
         return;
     }
     // The command goes to winmm as the game wrote it; checked and parsed
     // first, so nothing but the game's own commands ever reaches winmm.
-    auto wide = toWide(command);
-    if (!wide) {
+    if (!toWide(command)) {
         writeFailureLine("sound file name is not UTF-8: " + std::string(command));
         return;
     }
-    const bool play = parsed->verb == MciCommand::Verb::play;
-    post(std::move(*wide), (play ? "cannot play " : "cannot close ") + parsed->name);
-}
-
-void WinmmMci::post(std::wstring command, std::string note) {
-    {
-        const std::scoped_lock lock(mutex_);
-        const bool close = command.starts_with(L"close ");
-        queue_.push_back({std::move(command), std::move(note), close});
+    if (parsed->verb == MciCommand::Verb::close) {
+        thread_->commands().close(std::move(parsed->name));
+        return;
     }
-    wake_.notify_one();
-}
-
-void WinmmMci::run() {
-    for (;;) {
-        Queued next;
-        {
-            std::unique_lock lock(mutex_);
-            busy_ = false;
-            if (queue_.empty()) {
-                idle_.notify_all();
-            }
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                return;
-            }
-            next = std::move(queue_.front());
-            queue_.pop_front();
-            busy_ = true;
-        }
-        const std::optional<Failure> failure = sender_(next.command);
-        if (!failure || next.failureNote.empty()) {
-            continue;
-        }
-        // Closing a sound that was never opened (the success tune, in most
-        // games) is no failure to the game.
-        if (next.closeCommand && failure->code == kNotOpen) {
-            continue;
-        }
-        writeFailureLine(next.failureNote + ": " + toUtf8(failure->words));
-    }
+    thread_->commands().play(std::move(parsed->name), std::string(command));
 }
 
 bool WinmmMci::waitUntilIdle(std::chrono::milliseconds limit) {
-    std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, limit, [this] { return queue_.empty() && !busy_; });
+    return thread_->commands().waitUntilIdle(limit);
 }
 
 }  // namespace rupina::platform

@@ -30,5 +30,7 @@ struct MciCommand {
 // file name (no directory part, nothing outside the quotes); anything else is
 // refused.
 std::optional<MciCommand> parseMciCommand(std::string_view command);
+// The same, or nothing and one line on stderr saying the command is unknown.
+std::optional<MciCommand> readMciCommand(std::string_view command);
 
 }  // namespace rupina::platform

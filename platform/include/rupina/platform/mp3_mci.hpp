@@ -12,6 +12,7 @@ namespace rupina::platform {
 namespace seam {
 struct SoundSeam;
 }
+class SoundThread;
 
 // The game's sound commands played for real: each quoted name is an MP3
 // file, decoded with libmpg123 and heard through a SoundOutput (PulseAudio
@@ -38,7 +39,8 @@ public:
 private:
     friend struct seam::SoundSeam;
     class Player;
-    std::unique_ptr<Player> player_;
+    std::shared_ptr<Player> player_;
+    std::unique_ptr<SoundThread> thread_;
 };
 
 }  // namespace rupina::platform

@@ -2,14 +2,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "rupina/platform/mci.hpp"
 
@@ -22,10 +19,16 @@ namespace rupina::platform {
 //
 // winmm can take its time over a command (opening and reading an MP3 file,
 // waking the sound device), and the window's thread must never wait for it:
-// sendMci() only checks the command and queues it, and a thread of our own
-// hands the queue to winmm in order. Results are ignored, as the game wants;
-// a "play" that fails, or a "close" that fails for any reason but the sound
-// not being open, costs one line on stderr.
+// sendMci() only checks the command and leaves it for the sound thread
+// (SoundThread, as on Linux), which hands the commands to winmm in order. A
+// later command for a name replaces the one still waiting, and going away
+// drops what waits, closes whatever is open and waits for winmm a bounded
+// time: a winmm that does not come back out of an open never holds the
+// game's exit. Results are ignored, as the game wants; a "play" that fails,
+// or a "close" that fails for any reason but the sound not being open, costs
+// one line on stderr.
+class SoundThread;
+
 class WinmmMci final : public Mci {
 public:
     // A command winmm refused: its error code and its own words for it.
@@ -45,36 +48,21 @@ public:
     WinmmMci();
     // Sends through `sender` (tests stand in for winmm).
     explicit WinmmMci(Sender sender);
-    // Closes whatever is still open, then stops the thread.
+    // Drops what waits and closes whatever is still open, waiting for winmm
+    // a bounded time.
     ~WinmmMci() override;
     WinmmMci(const WinmmMci&) = delete;
     WinmmMci& operator=(const WinmmMci&) = delete;
 
     void sendMci(std::string_view command) override;
 
-    // Blocks until every command sent so far has been handed to winmm; false
-    // if that took longer than `limit`. The game never needs this; tests do.
+    // Blocks until every command sent so far has been carried out by winmm;
+    // false if that took longer than `limit`. The game never needs this;
+    // tests do.
     bool waitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
-    void run();
-    void post(std::wstring command, std::string note);
-
-    struct Queued {
-        std::wstring command;
-        // What a failure note names: "play game.mp3", empty for no note.
-        std::string failureNote;
-        bool closeCommand;
-    };
-
-    Sender sender_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Queued> queue_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    std::unique_ptr<SoundThread> thread_;
 };
 
 // winmm itself: mciSendStringW with no return text and no callback window.
