@@ -39,14 +39,19 @@ rupina_qt_set(INPUT_opengl no)
 # through the shell, not Qt. So out go: processes, shared memory, file
 # watching, XML, the MIME database, time zones,
 # extra calendars, models and their views; rich text, Markdown, ODF, CSS and
-# PDF; drag and drop, the clipboard, undo stacks, QMovie and QPicture, the
-# system tray and What's This; the BMP, PPM, XBM and XPM readers; style
+# PDF; undo stacks, QMovie and QPicture, the
+# system tray and What's This; the BMP, PPM and XBM readers; style
 # sheets; and every widget and dialog but the button, the line edit and the
 # label. Kept on purpose: accessibility (a screen reader still reads the
 # buttons), input methods (the line edit), animation (the Windows look of
 # the restart button), settings and plugin loading (Qt's own start-up).
-# Regular expressions stay too: Qt 6.4 will not configure without its PCRE2,
-# and a static link takes in none of it unless something calls it.
+# Some stay only because Qt 6.4.2 does not build without them, and a static
+# link takes in none of their code unless something calls it: regular
+# expressions (it will not configure without its PCRE2), drag and drop
+# (QApplication's event dispatch does not compile without it) with the XPM
+# reader it needs for its cursors, the clipboard (the Windows platform
+# plugin does not compile without it), and the abstract slider (Widgets'
+# precompiled header includes it).
 foreach(feature IN ITEMS
         # Core
         process sharedmemory systemsemaphore filesystemwatcher xmlstream
@@ -56,17 +61,17 @@ foreach(feature IN ITEMS
         concatenatetablesproxymodel stringlistmodel gestures
         # Gui
         texthtmlparser textmarkdownreader textmarkdownwriter textodfwriter
-        cssparser draganddrop clipboard pdf picture movie standarditemmodel
+        cssparser pdf picture movie standarditemmodel
         filesystemmodel undocommand undostack undogroup systemtrayicon
         whatsthis validator desktopservices image_heuristic_mask image_text
-        imageformat_bmp imageformat_ppm imageformat_xbm imageformat_xpm
+        imageformat_bmp imageformat_ppm imageformat_xbm
         # Widgets
         style_stylesheet effects itemviews treewidget listwidget tablewidget
         commandlinkbutton datetimeedit stackedwidget textbrowser splashscreen
         splitter formlayout lcdnumber radiobutton spinbox tabbar tabwidget
         combobox fontcombobox checkbox toolbutton toolbar toolbox groupbox
         buttongroup mainwindow dockwidget mdiarea resizehandler statusbar
-        menubar menu contextmenu progressbar abstractslider slider scrollbar
+        menubar menu contextmenu progressbar slider scrollbar
         dial scrollarea scroller graphicsview graphicseffect textedit
         syntaxhighlighter rubberband tooltip statustip sizegrip
         calendarwidget keysequenceedit dialog dialogbuttonbox messagebox
