@@ -37,12 +37,47 @@ rupina_qt_set(INPUT_opengl no)
 # (one drawn by Fusion), and a hidden line edit; it reads JPEG, GIF and ICO
 # pictures (PNG inside the icon) and its own fonts, and opens its home page
 # through the shell, not Qt. So out go: processes, shared memory, file
+# watching, XML, the MIME database, time zones, extra calendars, models and
+# their views; rich text, Markdown, ODF, CSS and PDF; undo stacks, QMovie
+# and QPicture, the system tray and What's This; the BMP, PPM and XBM
+# readers; style sheets; and every widget and dialog the game does not show
+# (it shows buttons and a line edit; the benchmarks' floors, labels).
+#
+# Kept on purpose: accessibility (a screen reader still reads the buttons),
+# input methods (the line edit), animation (the Windows look of the restart
+# button), settings and plugin loading (Qt's own start-up).
+#
+# Kept only because Qt 6.4.2 does not build without them (a static link
+# takes in none of their code unless something calls it):
+# - regular expressions: Qt will not configure without its PCRE2;
+# - drag and drop, with the XPM reader its cursors need: QApplication's
+#   event dispatch does not compile without it;
+# - the clipboard: the Windows platform plugin does not compile without it;
+# - the abstract slider: Widgets' precompiled header includes it;
+# - the tool button, and the button group with the group box it needs: the
+#   line edit and the buttons do not compile without them;
+# - the message box, with the dialog, button box and check box it is made
+#   of: accessibility does not compile without it.
+foreach(feature IN ITEMS dbus network sql testlib printsupport concurrent xml
+                         opengl opengles2 opengles3 vulkan direct2d freetype
+                         fontconfig harfbuzz sessionmanager tabletevent
+                         openssl zstd brotli glib icu androiddeployqt
+                         windeployqt macdeployqt)
+  rupina_qt_set(FEATURE_${feature} OFF)
+endforeach()
+rupina_qt_set(INPUT_opengl no)
+
+# Inside Core, Gui and Widgets, whatever the game never reaches. Its window
+# is one QWidget that draws its own pictures and labels, two push buttons
+# (one drawn by Fusion), and a hidden line edit; it reads JPEG, GIF and ICO
+# pictures (PNG inside the icon) and its own fonts, and opens its home page
+# through the shell, not Qt. So out go: processes, shared memory, file
 # watching, XML, the MIME database, time zones,
 # extra calendars, models and their views; rich text, Markdown, ODF, CSS and
 # PDF; undo stacks, QMovie and QPicture, the
 # system tray and What's This; the BMP, PPM and XBM readers; style
-# sheets; and every widget and dialog but the button, the line edit and the
-# label. Kept on purpose: accessibility (a screen reader still reads the
+# sheets; and every widget and dialog the game does not show (it shows
+# buttons, a line edit and, in the benchmarks' floors, labels). Kept on purpose: accessibility (a screen reader still reads the
 # buttons), input methods (the line edit), animation (the Windows look of
 # the restart button), settings and plugin loading (Qt's own start-up).
 # Some stay only because Qt 6.4.2 does not build without them, and a static
@@ -50,8 +85,12 @@ rupina_qt_set(INPUT_opengl no)
 # expressions (it will not configure without its PCRE2), drag and drop
 # (QApplication's event dispatch does not compile without it) with the XPM
 # reader it needs for its cursors, the clipboard (the Windows platform
-# plugin does not compile without it), and the abstract slider (Widgets'
-# precompiled header includes it).
+# plugin does not compile without it), the abstract slider (Widgets'
+# precompiled header includes it), the tool button, and the button group with
+# the group box it needs (the line edit and the buttons do not compile
+# without them), and the
+# message box with the dialog, button box and check box it is made of
+# (accessibility does not compile without it).
 foreach(feature IN ITEMS
         # Core
         process sharedmemory systemsemaphore filesystemwatcher xmlstream
@@ -69,12 +108,12 @@ foreach(feature IN ITEMS
         style_stylesheet effects itemviews treewidget listwidget tablewidget
         commandlinkbutton datetimeedit stackedwidget textbrowser splashscreen
         splitter formlayout lcdnumber radiobutton spinbox tabbar tabwidget
-        combobox fontcombobox checkbox toolbutton toolbar toolbox groupbox
-        buttongroup mainwindow dockwidget mdiarea resizehandler statusbar
+        combobox fontcombobox toolbar toolbox
+        mainwindow dockwidget mdiarea resizehandler statusbar
         menubar menu contextmenu progressbar slider scrollbar
         dial scrollarea scroller graphicsview graphicseffect textedit
         syntaxhighlighter rubberband tooltip statustip sizegrip
-        calendarwidget keysequenceedit dialog dialogbuttonbox messagebox
+        calendarwidget keysequenceedit
         colordialog filedialog fontdialog progressdialog inputdialog
         errormessage wizard listview tableview treeview datawidgetmapper
         columnview completer fscompleter undoview)

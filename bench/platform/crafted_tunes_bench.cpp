@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // How long crafted tune files hold the sound thread, and what they cost:
 //
-//   rupina_crafted_tunes_bench [--large]
+//   rupina_crafted_tunes_bench [--large] [--write DIR]
+//
+// --write DIR only writes the files into DIR, as NN.mp3, with a line for each
+// in DIR/cases.txt ("NN.mp3<TAB>what it is"), for other players to be
+// measured with (bench/windows-crafted-tunes plays them under Wine).
 //
 // For each file, put in place of "seikou.mp3" while "game.mp3" plays:
 // - open: `play "seikou.mp3"` until the sound thread has carried it out;
@@ -168,7 +172,18 @@ Result measure(const std::filesystem::path& dir, std::size_t goodBytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool large = argc > 1 && std::strcmp(argv[1], "--large") == 0;
+    bool large = false;
+    std::filesystem::path writeTo;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0) {
+            large = true;
+        } else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
+            writeTo = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: rupina_crafted_tunes_bench [--large] [--write DIR]\n");
+            return 2;
+        }
+    }
     const std::filesystem::path sounds = RUPINA_PROJECT_SOUNDS;
     const auto read = [](const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -234,6 +249,21 @@ int main(int argc, char** argv) {
     if (large) {
         cases.push_back(
             {"ID3v2 tag, 100 000 text frames", bytes(crafted::manyTextFrames(seikou, 100000))});
+    }
+
+    if (!writeTo.empty()) {
+        std::filesystem::create_directories(writeTo);
+        std::ofstream list(writeTo / "cases.txt", std::ios::trunc);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%02zu.mp3", i);
+            if (!cases[i].write((writeTo / name).string())) {
+                std::fprintf(stderr, "cannot write %s\n", (writeTo / name).c_str());
+                return 1;
+            }
+            list << name << '\t' << cases[i].what << '\n';
+        }
+        return list ? 0 : 1;
     }
 
     const std::filesystem::path dir =
