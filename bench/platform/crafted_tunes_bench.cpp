@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(writeTo);
         std::ofstream list(writeTo / "cases.txt", std::ios::trunc);
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "%02zu.mp3", i);
             if (!cases[i].write((writeTo / name).string())) {
                 std::fprintf(stderr, "cannot write %s\n", (writeTo / name).c_str());
