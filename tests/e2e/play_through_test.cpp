@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <iostream>
 
@@ -163,9 +164,12 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
         << "the finished picture does not cover the preview";
     EXPECT_EQ(windowTitle(game.window()), QStringLiteral("rupina"));
     // The celebration's frames go to the X server down the connection, not
-    // through shared memory whose every reuse waits for the server.
-    const QStringList shared = xSharedMemoryOf(game.pid());
-    EXPECT_TRUE(shared.isEmpty()) << shared.join(u'\n').toStdString();
+    // through shared memory whose every reuse waits for the server. Under
+    // Wine the frames are Wine's to send: its X driver decides, not the game.
+    if (QFileInfo(gameCommand().constFirst()).fileName() != QStringLiteral("wine")) {
+        const QStringList shared = xSharedMemoryOf(game.pid());
+        EXPECT_TRUE(shared.isEmpty()) << shared.join(u'\n').toStdString();
+    }
 
     // Over a few seconds: the fireworks blink, the message scrolls, the clock
     // stands still, the title shows a congratulation.
