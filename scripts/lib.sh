@@ -56,7 +56,9 @@ RUPINA_WINDOWS_TEST_PACKAGES=(
 # command): no display, no session bus, no sound server, no Mono or Gecko
 # installer, no menu entries or file types written to the user's desktop.
 # The prefix is made first, so that the first test does not pay for it, and
-# Wine's server is stopped after.
+# Wine's server is kept up until the command has ended, then stopped: left to
+# itself it goes away a moment after the last program of the prefix ends, and
+# a test started in that moment dies on a server that is leaving.
 rupina_in_private_wine() {
   local home=$1
   shift
@@ -64,6 +66,8 @@ rupina_in_private_wine() {
     export WINEPREFIX="$home/wine" WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
     unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
     wine wineboot -i >/dev/null 2>&1 || true
     local status=0
     "$@" || status=$?

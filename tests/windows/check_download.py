@@ -19,7 +19,8 @@
         files, the shortcut and the key are gone, listing whatever is left.
 
     check_download.py roundtrip SETUP PROGRAM
-        install, then uninstall.
+        install, then uninstall, in a fresh Wine prefix of its own that is
+        removed after.
 
 Exits 1 with one line per fault found.
 """
@@ -305,6 +306,23 @@ def uninstall(state_path):
     return faults.finish("uninstall")
 
 
+def roundtrip(setup, program):
+    """install and uninstall in a prefix of their own: the wait for the
+    uninstaller's copy of itself then waits for no other program, and ends
+    although the suite keeps its own prefix's server up throughout."""
+    with tempfile.TemporaryDirectory() as scratch:
+        state = os.path.join(scratch, "state.json")
+        os.environ["WINEPREFIX"] = os.path.join(scratch, "wine")
+        os.makedirs(os.environ["WINEPREFIX"])
+        try:
+            wine("wineboot", "-i")
+            status = install(setup, program, state)
+            return uninstall(state) or status
+        finally:
+            subprocess.run(["wineserver", "-k"], capture_output=True, timeout=60)
+            subprocess.run(["wineserver", "-w"], capture_output=True, timeout=60)
+
+
 def main(argv):
     if len(argv) == 5 and argv[1] == "zip":
         return check_zip(*argv[2:])
@@ -313,10 +331,7 @@ def main(argv):
     if len(argv) == 3 and argv[1] == "uninstall":
         return uninstall(argv[2])
     if len(argv) == 4 and argv[1] == "roundtrip":
-        with tempfile.TemporaryDirectory() as scratch:
-            state = os.path.join(scratch, "state.json")
-            status = install(argv[2], argv[3], state)
-            return uninstall(state) or status
+        return roundtrip(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
     return 2
 
