@@ -38,7 +38,8 @@ rupina_qt_set(INPUT_opengl no)
 # edit; it reads JPEG, GIF and ICO pictures (PNG inside the icon) and its
 # own fonts, and opens its home page through the shell, not Qt. So out go:
 # processes, shared memory, file watching, XML, the MIME database, time
-# zones, extra calendars, item models; rich text, Markdown, ODF, CSS and
+# zones, extra calendars, item models, regular expressions (and with them
+# Qt's copy of PCRE2); rich text, Markdown, ODF, CSS and
 # PDF; undo stacks, QMovie and QPicture, the system tray and What's This;
 # the BMP, PPM and XBM readers; style sheets; and every widget and dialog
 # that neither the game shows nor the Windows look asks for.
@@ -49,7 +50,6 @@ rupina_qt_set(INPUT_opengl no)
 #
 # Kept only because Qt 6.4.2 does not build without them (a static link
 # takes in none of their code unless something calls it):
-# - regular expressions: Qt will not configure without its PCRE2;
 # - drag and drop, with the XPM reader its cursors need: QApplication's
 #   event dispatch does not compile without it;
 # - the clipboard: the Windows platform plugin does not compile without it;
@@ -69,7 +69,8 @@ foreach(feature IN ITEMS
         xmlstreamreader xmlstreamwriter mimetype timezone commandlineparser
         jalalicalendar hijricalendar islamiccivilcalendar proxymodel
         sortfilterproxymodel identityproxymodel transposeproxymodel
-        concatenatetablesproxymodel stringlistmodel gestures
+        concatenatetablesproxymodel stringlistmodel gestures regularexpression
+        pcre2
         # Gui
         texthtmlparser textmarkdownreader textmarkdownwriter textodfwriter
         cssparser pdf picture movie standarditemmodel filesystemmodel
@@ -87,7 +88,7 @@ foreach(feature IN ITEMS
 endforeach()
 
 # On Windows there are no system libraries to take: Qt's own copies of zlib,
-# PCRE2, libpng and libjpeg go into the static libraries.
+# libpng and libjpeg go into the static libraries.
 foreach(library IN ITEMS zlib pcre2 png jpeg doubleconversion)
   rupina_qt_set(FEATURE_system_${library} OFF)
 endforeach()
