@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <optional>
 
 #include "rupina/effects/effects.hpp"
@@ -32,6 +33,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromUtf8(rupina::platform::kProgramName));
     QApplication::setApplicationVersion(QStringLiteral(RUPINA_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(rupina::platform::kAppId));
+    // Qt spreads the scaling and converting of a large picture over a helper
+    // thread per core, and keeps each helper for 30 s after its last job. The
+    // game's picture work comes in bursts (the start, a resize, the
+    // celebration), and between them each helper is memory held for nothing:
+    // about a MiB apiece under Wine. They go a second after their last job.
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
 
     rupina::platform::QtClock clock;
     // The machine's own sound and browser, whichever system this is.
