@@ -89,6 +89,13 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     ASSERT_TRUE(stalls.connected());
     GameRun game;
     ASSERT_TRUE(game.valid());
+    const bool underWine =
+        QFileInfo(gameCommand().constFirst()).fileName() == QStringLiteral("wine");
+    // Under Wine, winmm now and then plays a tune's first second or two and
+    // then starts it again from the top (a window that sends winmm a single
+    // "play" does the same), and its first tune comes two to three seconds
+    // after the start: there the music's opening is looked for for longer.
+    const int musicOpeningWithinMs = underWine ? 6000 : 3000;
     const std::int64_t launchedMs = ear.nowMs();
     ASSERT_TRUE(game.start()) << game.stderrLines().join(u'\n').toStdString();
 
@@ -138,7 +145,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     }
 
     // Enough of the music to know it, before the win.
-    ASSERT_TRUE(ear.recordUntil(launchedMs + 6500, 15'000));
+    ASSERT_TRUE(ear.recordUntil(launchedMs + musicOpeningWithinMs + 3500, 15'000));
     const std::int64_t wonMs = ear.nowMs();
     ASSERT_TRUE(clickAt(game.window(), {cellCentre(clicks->back())}));
 
@@ -166,7 +173,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     // The celebration's frames go to the X server down the connection, not
     // through shared memory whose every reuse waits for the server. Under
     // Wine the frames are Wine's to send: its X driver decides, not the game.
-    if (QFileInfo(gameCommand().constFirst()).fileName() != QStringLiteral("wine")) {
+    if (!underWine) {
         const QStringList shared = xSharedMemoryOf(game.pid());
         EXPECT_TRUE(shared.isEmpty()) << shared.join(u'\n').toStdString();
     }
@@ -234,7 +241,7 @@ TEST(PlayThrough, SolvesCelebratesOpensTheHomePageRestartsAndCloses) {
     const Envelope gameOpening(
         gameTune->begin(),
         gameTune->begin() + std::min<std::ptrdiff_t>(100, std::ssize(*gameTune)));
-    const Match music = bestMatch(before, gameOpening, 0, 3000 / kEnvelopeFrameMs);
+    const Match music = bestMatch(before, gameOpening, 0, musicOpeningWithinMs / kEnvelopeFrameMs);
     EXPECT_GT(music.correlation, 0.8) << "what played before the win is not game.mp3";
     EXPECT_GT(ear.rms(wonMs - 1000, wonMs), kHeard) << "no music just before the win";
     const Match success =
