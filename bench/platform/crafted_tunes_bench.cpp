@@ -44,10 +44,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using rupina::platform::Mp3Mci;
 using rupina::platform::OutputStream;
 using rupina::platform::PcmSource;
 using rupina::platform::SoundOutput;
+using rupina::platform::seam::WatchedMp3Mci;
 namespace crafted = rupina::testing::crafted;
 namespace seam = rupina::platform::seam;
 
@@ -112,7 +112,7 @@ Result measure(const std::filesystem::path& dir, std::size_t goodBytes) {
     std::freopen(err.c_str(), "w", stderr);
     {
         Stops stops;
-        Mp3Mci mci(std::make_unique<NotingOutput>(stops));
+        WatchedMp3Mci mci(std::make_unique<NotingOutput>(stops));
         mci.sendMci(R"(play "game.mp3")");
         seam::waitUntilIdle(mci, std::chrono::seconds(120));
         const auto start = Clock::now();
@@ -133,7 +133,7 @@ Result measure(const std::filesystem::path& dir, std::size_t goodBytes) {
     std::freopen("/dev/null", "w", stderr);
     {
         Stops stops;
-        Mp3Mci mci(std::make_unique<NotingOutput>(stops));
+        WatchedMp3Mci mci(std::make_unique<NotingOutput>(stops));
         mci.sendMci(R"(play "game.mp3")");
         seam::waitUntilIdle(mci, std::chrono::seconds(120));
         const auto start = Clock::now();
@@ -153,7 +153,7 @@ Result measure(const std::filesystem::path& dir, std::size_t goodBytes) {
     }
     {
         Stops stops;
-        auto mci = std::make_unique<Mp3Mci>(std::make_unique<NotingOutput>(stops));
+        auto mci = std::make_unique<WatchedMp3Mci>(std::make_unique<NotingOutput>(stops));
         mci->sendMci(R"(play "game.mp3")");
         seam::waitUntilIdle(*mci, std::chrono::seconds(120));
         mci->sendMci(R"(play "seikou.mp3")");

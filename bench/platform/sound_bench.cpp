@@ -208,7 +208,7 @@ struct Timings {
     long waited = 0;
     long preempted = 0;
 
-    void time(rupina::platform::Mp3Mci& mci, const char* command) {
+    void time(rupina::platform::seam::WatchedMp3Mci& mci, const char* command) {
         rusage before{};
         ::getrusage(RUSAGE_THREAD, &before);
         const auto start = Clock::now();
@@ -245,7 +245,7 @@ struct Cycles {
 };
 
 // play, let it sound briefly, close, as a player who restarts quickly would.
-Cycles cycle(rupina::platform::Mp3Mci& mci, int count) {
+Cycles cycle(rupina::platform::seam::WatchedMp3Mci& mci, int count) {
     Timings plays;
     Timings closes;
     for (int i = 0; i < count; ++i) {
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
 
     const pid_t self = ::getpid();
     const double rssBefore = residentMiB();
-    rupina::platform::Mp3Mci mci;
+    rupina::platform::seam::WatchedMp3Mci mci;
 
     // The first play: the connection to the server is made then.
     timespec cpu0{};

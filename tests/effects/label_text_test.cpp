@@ -22,6 +22,7 @@
 #include "rupina/effects/win_sequence.hpp"
 #include "rupina/window/caption_button.hpp"
 #include "rupina/window/fonts.hpp"
+#include "rupina/window/label_painter.hpp"
 
 namespace rupina::testing {
 namespace {
@@ -39,17 +40,17 @@ QRect labelArea(const TwipRect& r) {
 // strays past the window's edges.
 constexpr int kRoom = 100;
 
-// A label's text as the window lays it out, drawn with nothing cut away
-// into a clear picture of the window with room all round. The window itself
-// draws a label only inside its rectangle, so a text that overran it would
-// be cut there and never seen; here the overrun shows.
+// A label's text as the window lays it out, drawn by the window's own label
+// painter with nothing cut away into a clear picture of the window with room
+// all round. The window itself clips a label to its rectangle, so a text that
+// overran it would be cut there and never seen; here the overrun shows.
 QImage unclippedText(window::GameWindow& window, const window::Control& label) {
     QImage picture(window.size() + QSize(2 * kRoom, 2 * kRoom),
                    QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.translate(kRoom, kRoom);
-    window.drawLabelText(painter, label);
+    window::LabelPainter().draw(painter, label);
     return picture;
 }
 

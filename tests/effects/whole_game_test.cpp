@@ -63,7 +63,7 @@ TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
     // The same window, on a fresh form: the old one and all it held are gone.
     ASSERT_EQ(game.session->window(), first);
     EXPECT_TRUE(firstForm.isNull());
-    EXPECT_EQ(game.session->gamesStarted(), 2);
+    EXPECT_EQ(game.gamesStarted, 2);
     EXPECT_EQ(game.mci.commands(),
               (std::vector<std::string>{R"(close "game.mp3")", R"(close "seikou.mp3")",
                                         R"(play "game.mp3")"}));

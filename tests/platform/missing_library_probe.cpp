@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     const QCoreApplication app(argc, argv);
-    rupina::platform::Mp3Mci mci;
+    rupina::platform::seam::WatchedMp3Mci mci;
     for (const char* command : {R"(play "game.mp3")", R"(play "seikou.mp3")"}) {
         mci.sendMci(command);
         if (!rupina::platform::seam::waitUntilIdle(mci)) {

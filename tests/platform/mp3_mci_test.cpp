@@ -147,7 +147,7 @@ protected:
     static ScratchDir* tunes_;
     ScratchDir scratch;
     std::shared_ptr<RecordingOutput::Record> record = std::make_shared<RecordingOutput::Record>();
-    Mp3Mci mci{std::make_unique<RecordingOutput>(record)};
+    seam::WatchedMp3Mci mci{std::make_unique<RecordingOutput>(record)};
 };
 
 ScratchDir* Mp3MciRecorded::tunes_ = nullptr;
@@ -213,7 +213,7 @@ TEST_F(Mp3MciRecorded, ClosingASoundThatIsNotOpenDoesNothing) {
 
 TEST_F(Mp3MciRecorded, GoingAwayStopsEverySound) {
     {
-        Mp3Mci scoped{std::make_unique<RecordingOutput>(record)};
+        seam::WatchedMp3Mci scoped{std::make_unique<RecordingOutput>(record)};
         scoped.sendMci(R"(play "game.mp3")");
         scoped.sendMci(R"(play "seikou.mp3")");
         ASSERT_TRUE(seam::waitUntilIdle(scoped));
@@ -296,7 +296,7 @@ TEST_F(Mp3MciRecorded, ACommandForANameReplacesTheOneStillWaiting) {
         SCOPED_TRACE(each.what);
         const auto seen = std::make_shared<RecordingOutput::Record>();
         const auto gate = std::make_shared<HeldOutput::Gate>();
-        Mp3Mci held{std::make_unique<HeldOutput>(seen, gate)};
+        seam::WatchedMp3Mci held{std::make_unique<HeldOutput>(seen, gate)};
         held.sendMci(R"(play "game.mp3")");
         ASSERT_TRUE(gate->awaitReached());
         if (each.removeGame) {
@@ -323,7 +323,7 @@ TEST_F(Mp3MciRecorded, ACommandForANameReplacesTheOneStillWaiting) {
 
 TEST_F(Mp3MciRecorded, GoingAwayDropsTheCommandsStillWaiting) {
     const auto gate = std::make_shared<HeldOutput::Gate>();
-    auto held = std::make_unique<Mp3Mci>(std::make_unique<HeldOutput>(record, gate));
+    auto held = std::make_unique<seam::WatchedMp3Mci>(std::make_unique<HeldOutput>(record, gate));
     held->sendMci(R"(play "game.mp3")");
     ASSERT_TRUE(gate->awaitReached());
     for (int i = 0; i < 1000; ++i) {
@@ -563,7 +563,7 @@ TEST_F(Mp3MciRecorded, BadInputChangesNothingAndCloseStillSilences) {
             test_support::writeBytes(dir.file("game.mp3"), bytesOf(tunes_->file("game.mp3"))));
         ASSERT_TRUE(test_support::writeBytes(dir.file("seikou.mp3"), goodSeikou));
         const auto seen = std::make_shared<RecordingOutput::Record>();
-        Mp3Mci each{std::make_unique<RecordingOutput>(seen)};
+        seam::WatchedMp3Mci each{std::make_unique<RecordingOutput>(seen)};
         const auto log = [&] {
             const std::scoped_lock lock(seen->mutex);
             return seen->log;
@@ -647,7 +647,7 @@ TEST_F(Mp3MciRecorded, CloseAndGoingAwayDoNotWaitForATuneFile) {
             return std::find(seen->log.begin(), seen->log.end(), "stop game.mp3") !=
                    seen->log.end();
         };
-        auto each = std::make_unique<Mp3Mci>(std::make_unique<RecordingOutput>(seen));
+        auto each = std::make_unique<seam::WatchedMp3Mci>(std::make_unique<RecordingOutput>(seen));
         each->sendMci(R"(play "game.mp3")");
         ASSERT_TRUE(seam::waitUntilIdle(*each));
 
@@ -673,7 +673,8 @@ TEST_F(Mp3MciRecorded, CloseAndGoingAwayDoNotWaitForATuneFile) {
 // Every open of a tune file waits at each of its reads while the gate is
 // shut, as it would on a slow disk, until the test opens the gate or the open
 // is told to give up. One gate for the whole program: the hook is a plain
-// function, and the sound thread may still be in it when a case ends.
+// function, and the sound thread may still be in it when a case ends, or
+// when its player has gone.
 struct OpenGate {
     std::mutex mutex;
     std::condition_variable changed;
@@ -697,23 +698,21 @@ void holdTheRead(const std::atomic<bool>& giveUp) {
     }
 }
 
-// Shuts the gate for as long as it lives, and opens it again on the way out,
-// so that a player that would wait for the open still goes away.
+// Shuts the gate on the opens of `player` for as long as it lives, and opens
+// it again on the way out, so that a player that would wait for the open
+// still goes away. The player's reads keep passing the open gate after.
 class HeldOpens {
 public:
-    HeldOpens() {
+    explicit HeldOpens(seam::WatchedMp3Mci& player) {
         {
             const std::scoped_lock lock(openGate.mutex);
             openGate.open = false;
             openGate.reached = 0;
             openGate.gaveUp = 0;
         }
-        seam::setTuneReadHook(holdTheRead);
+        player.watch().setTuneReadHook(holdTheRead);
     }
-    ~HeldOpens() {
-        let();
-        seam::setTuneReadHook(nullptr);
-    }
+    ~HeldOpens() { let(); }
     HeldOpens(const HeldOpens&) = delete;
     HeldOpens& operator=(const HeldOpens&) = delete;
 
@@ -763,12 +762,13 @@ TEST_F(Mp3MciRecorded, ACloseOrTheExitOvertakesAnOpenInProgress) {
             const std::scoped_lock lock(seen->mutex);
             return seen->log;
         };
-        auto player = std::make_unique<Mp3Mci>(std::make_unique<RecordingOutput>(seen));
+        auto player =
+            std::make_unique<seam::WatchedMp3Mci>(std::make_unique<RecordingOutput>(seen));
         player->sendMci(R"(play "game.mp3")");
         ASSERT_TRUE(seam::waitUntilIdle(*player));
 
         // Destroyed before the player: the gate opens, whatever failed.
-        HeldOpens held;
+        HeldOpens held(*player);
         player->sendMci(R"(play "seikou.mp3")");
         ASSERT_TRUE(HeldOpens::within(std::chrono::seconds(10), [](const OpenGate& g) {
             return g.reached > 0;

@@ -67,7 +67,7 @@ TEST_F(Mp3MciOnPulse, TheNullSinkHearsPlayAndCloseAsTheGameMeansThem) {
         GTEST_SKIP() << ear.problem();
     }
     const StderrCapture err;
-    Mp3Mci mci;
+    seam::WatchedMp3Mci mci;
     ASSERT_TRUE(ear.awaitSilence(300)) << "the sink is not silent before anything plays";
 
     // The background music starts with its opening A and plays on into E.
@@ -118,7 +118,7 @@ TEST_F(Mp3MciOnPulse, ATuneCutShortPlaysWhatThereIsAndEnds) {
     // About a third of a second of the high A, less than the output buffers.
     ASSERT_TRUE(test_support::writeBytes(scratch.file("cut.mp3"), whole.read(6000)));
     const StderrCapture err;
-    Mp3Mci mci;
+    seam::WatchedMp3Mci mci;
     mci.sendMci(R"(play "cut.mp3")");
     EXPECT_TRUE(ear.awaitPitch(880)) << "what there is of the tune is not heard";
     EXPECT_TRUE(spinUntil([&] { return seam::playingSounds(mci).empty(); }))
@@ -148,7 +148,7 @@ TEST_F(Mp3MciOnPulse, ManyQuickRestartsLeaveOneTunePlayingAndThePlayerWhole) {
         GTEST_SKIP() << ear.problem();
     }
     const StderrCapture err;
-    Mp3Mci mci;
+    seam::WatchedMp3Mci mci;
     for (int i = 0; i < 300; ++i) {
         mci.sendMci(R"(close "game.mp3")");
         mci.sendMci(R"(play "game.mp3")");
@@ -186,7 +186,7 @@ TEST_F(Mp3MciOnPulse, TheMusicLetsTheServerRunItsSinkWithALongLatency) {
         }
         GTEST_SKIP() << "no sound server (RUPINA_SINK_MONITOR is not set)";
     }
-    Mp3Mci mci;
+    seam::WatchedMp3Mci mci;
     mci.sendMci(R"(play "game.mp3")");
     ASSERT_TRUE(spinUntil([&] { return seam::playingSounds(mci) == Names{"game.mp3"}; }));
     QThread::msleep(500);
@@ -209,7 +209,7 @@ TEST_F(Mp3MciOnPulse, WithoutAServerThereIsSilenceAndOneLine) {
     qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
     {
         const StderrCapture err;
-        Mp3Mci mci;
+        seam::WatchedMp3Mci mci;
         for (int i = 0; i < 3; ++i) {
             mci.sendMci(R"(play "game.mp3")");
             mci.sendMci(R"(play "seikou.mp3")");
@@ -282,7 +282,7 @@ TEST_F(Mp3MciOnPulse, AServerThatNeverAnswersIsGivenUpWithOneLine) {
     qputenv("PULSE_SERVER", "unix:" + socketPath);
     {
         const StderrCapture err;
-        Mp3Mci mci;
+        seam::WatchedMp3Mci mci;
         mci.sendMci(R"(play "game.mp3")");
         mci.sendMci(R"(play "seikou.mp3")");
         ASSERT_TRUE(seam::waitUntilIdle(mci)) << "the sound thread waits on the server";
@@ -305,7 +305,7 @@ TEST_F(Mp3MciOnPulse, AServerThatDiesMidTuneCostsOneLineAndTheNextPlayWorksOnceI
         GTEST_SKIP() << "no private sound server: " << problem;
     }
     const StderrCapture err;
-    Mp3Mci mci;
+    seam::WatchedMp3Mci mci;
     {
         SinkListener ear(test_support::PrivateSoundServer::monitor());
         ASSERT_TRUE(listening(ear));

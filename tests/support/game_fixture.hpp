@@ -83,13 +83,20 @@ struct GameFixture {
     std::unique_ptr<window::GameSession> session;
     // Wins the window has reported, over all its games.
     int solvedCount = 0;
+    // Games begun: each one's form has what the test hangs on it hung on
+    // it once, just before its load step.
+    int gamesStarted = 0;
 
     // Starts a game on starting layout `layout`; `attach` is hung on every
     // game's form before its load step, as the program hangs the effects.
     explicit GameFixture(int layout = 0, std::function<void(window::GameWindow&)> attach = {}) {
         chance.script.push_back(drawFor(layout, 3));
-        session =
-            std::make_unique<window::GameSession>(gamePictures(), services, std::move(attach));
+        session = std::make_unique<window::GameSession>(
+            gamePictures(), services,
+            [this, attach = std::move(attach)](window::GameWindow& window) {
+                ++gamesStarted;
+                if (attach) attach(window);
+            });
         session->start();
         QObject::connect(&window(), &window::GameWindow::solved, &window(),
                          [this] { ++solvedCount; });

@@ -30,7 +30,6 @@ TEST(DeferredMci, HoldsCommandsUntilReleasedThenPassesEveryOneOnInOrder) {
     deferred.sendMci(kCloseGame);
     deferred.sendMci(kPlay);
     EXPECT_TRUE(target.sent.empty());
-    EXPECT_FALSE(deferred.released());
 
     deferred.release();
     EXPECT_EQ(target.sent, (Sent{kPlay, kCloseGame, kPlay}));

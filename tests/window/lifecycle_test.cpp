@@ -50,7 +50,7 @@ TEST(Lifecycle, RestartUnloadsThenLoadsAFreshFormInItsDesignState) {
 
     EXPECT_EQ(game.mci.commands(),
               (Sent{R"(close "game.mp3")", R"(close "seikou.mp3")", R"(play "game.mp3")"}));
-    EXPECT_EQ(game.session->gamesStarted(), 2);
+    EXPECT_EQ(game.gamesStarted, 2);
     Form& form = game.form();
     EXPECT_EQ(form.backColor(), 0x00FFFF00u);
     EXPECT_FALSE(form.parts().fireworks[0].image.visible());
@@ -92,7 +92,7 @@ TEST(Lifecycle, RestartButtonStartsAFreshGameInTheSameWindowAsFirstShown) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(game.session->window(), &window);
-    EXPECT_EQ(game.session->gamesStarted(), 2);
+    EXPECT_EQ(game.gamesStarted, 2);
     EXPECT_TRUE(firstForm.isNull());
     // Back as a new window would come: design size, centred, the author's
     // button holding the focus, the form's scale the client area's.

@@ -16,7 +16,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "held.hpp"
@@ -28,6 +30,25 @@ using namespace std::chrono_literals;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using Commands = std::vector<std::wstring>;
+
+// winmm's player with a watch that keeps how far its commands have got.
+class WatchedWinmmMci {
+public:
+    explicit WatchedWinmmMci(WinmmMci::Sender sender = &sendToWinmm)
+        : mci_(std::move(sender), &watch_) {}
+    void sendMci(std::string_view command) { mci_.sendMci(command); }
+    bool waitUntilIdle(std::chrono::milliseconds limit = 10s) {
+        return watch_.standing.waitUntilIdle(limit);
+    }
+
+private:
+    struct Watch final : SoundWatch {
+        void watching(Standing given) override { standing = std::move(given); }
+        Standing standing;
+    };
+    Watch watch_;  // outlives the player it watches
+    WinmmMci mci_;
+};
 
 int lineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -83,7 +104,7 @@ TEST(WinmmMci, TheGameCommandsReachWinmmAsWrittenInOrderFromOneOtherThread) {
     WinmmStandIn winmm;
     Commands sent;
     {
-        WinmmMci mci(winmm.sender());
+        WatchedWinmmMci mci(winmm.sender());
         // Each carried out before the next is sent: one sent while another
         // for the same name still waits would replace it.
         for (const char* command :
@@ -110,7 +131,7 @@ TEST(WinmmMci, TheGameCommandsReachWinmmAsWrittenInOrderFromOneOtherThread) {
 TEST(WinmmMci, SendingReturnsWhileWinmmIsStillBusy) {
     WinmmStandIn winmm;
     winmm.hold();
-    WinmmMci mci(winmm.sender());
+    WatchedWinmmMci mci(winmm.sender());
     mci.sendMci("play \"game.mp3\"");
     ASSERT_TRUE(winmm.reached(1));
     // Run on a thread of its own so that a sendMci() that waited for winmm
@@ -130,7 +151,7 @@ TEST(WinmmMci, SendingReturnsWhileWinmmIsStillBusy) {
 
 TEST(WinmmMci, OnlyTheGameCommandsReachWinmmAndAnythingElseCostsOneLine) {
     WinmmStandIn winmm;
-    WinmmMci mci(winmm.sender());
+    WatchedWinmmMci mci(winmm.sender());
     for (const std::string command : {
              "",
              "open \"game.mp3\"",
@@ -171,7 +192,7 @@ TEST(WinmmMci, AFailedCommandCostsOneLineButClosingWhatIsNotOpenCostsNone) {
         SCOPED_TRACE(c.command);
         WinmmStandIn winmm;
         winmm.failWith(L"", WinmmMci::Failure{c.code, L"file not found"});
-        WinmmMci mci(winmm.sender());
+        WatchedWinmmMci mci(winmm.sender());
         CaptureStderr();
         mci.sendMci(c.command);
         ASSERT_TRUE(mci.waitUntilIdle());
@@ -214,7 +235,7 @@ TEST(WinmmMci, GoingAwayDropsWhatWaitsClosesEverythingAndNeverWaitsLongOnWinmm) 
 TEST(WinmmMci, ACommandForANameReplacesTheOneStillWaiting) {
     WinmmStandIn winmm;
     winmm.hold();
-    WinmmMci mci(winmm.sender());
+    WatchedWinmmMci mci(winmm.sender());
     mci.sendMci("play \"game.mp3\"");
     ASSERT_TRUE(winmm.reached(1));
     for (const char* command :
@@ -258,7 +279,7 @@ TEST_F(RealWinmm, ClosingASoundThatIsNotOpenIsTheFailureTheGameIgnores) {
 
 TEST_F(RealWinmm, AMissingTuneCostsOneLineAndNothingStaysOpen) {
     // Nothing in the folder: game.mp3 is missing.
-    WinmmMci mci;
+    WatchedWinmmMci mci;
     CaptureStderr();
     mci.sendMci("play \"game.mp3\"");
     // Wine's first multimedia command loads its decoders, which can take

@@ -193,7 +193,9 @@ QString familyFor(const FontDesign& design) {
 QFont fontFor(const FontDesign& design) {
     registerGameFaces();
     const StandIn& standIn = standInFor(design.face);
-    QStringList families{faceName(design)};
+    // The family that draws, first; the form's own names stay behind it as
+    // the face's other names, ahead of the machine's fallbacks.
+    QStringList families{familyFor(design), faceName(design)};
     if (*standIn.englishName) families << QString::fromLatin1(standIn.englishName);
     families << QString::fromLatin1(standIn.family);
     QFont font;

@@ -75,7 +75,6 @@ GameSession::~GameSession() = default;
 void GameSession::beginGame() {
     if (attach_) attach_(*window_);
     window_->load();
-    ++gamesStarted_;
     centring_->centre();
 }
 

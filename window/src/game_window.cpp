@@ -2,7 +2,6 @@
 #include "rupina/window/game_window.hpp"
 
 #include <QCloseEvent>
-#include <QFontMetricsF>
 #include <QIcon>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -23,10 +22,6 @@
 namespace rupina::window {
 
 namespace {
-
-QColor toQColor(BgrColor c) {
-    return QColor(redOf(c), greenOf(c), blueOf(c));
-}
 
 // How many times more pixels than it is drawn with a hidden picture must have
 // to be made ready before the win.
@@ -314,79 +309,12 @@ void GameWindow::drawImage(QPainter& painter, const Control& image) {
     }
 }
 
-const QFont& GameWindow::fontOf(const Control& label) {
-    auto found = fonts_.find(&label.design());
-    if (found == fonts_.end())
-        found = fonts_.emplace(&label.design(), labelFont(label.design())).first;
-    return found->second;
-}
-
-const std::vector<GameWindow::LabelLine>& GameWindow::linesOf(const Control& label,
-                                                              const QFont& font) {
-    LabelLines& cached = labelLines_[&label.design()];
-    if (cached.text == label.text() && cached.width == label.width()) return cached.lines;
-    cached.text = label.text();
-    cached.width = label.width();
-    cached.lines.clear();
-    // Auto-size labels are one line by design; the others wrap inside their width.
-    const QStringList lines = label.design().autoSize
-                                  ? QStringList{label.text()}
-                                  : wrapLines(label.text(), font, exactRect(label.rect()).width());
-    const QFontMetricsF metrics(font);
-    for (const QString& line : lines) {
-        QStaticText text(line);
-        text.setTextFormat(Qt::PlainText);
-        text.setPerformanceHint(QStaticText::AggressiveCaching);
-        text.prepare(QTransform(), font);
-        // A static text is drawn from its top, its baseline one ascent below.
-        const QRectF ink = metrics.tightBoundingRect(line).translated(0, metrics.ascent());
-        cached.lines.push_back({std::move(text), ink.top(), ink.bottom()});
-    }
-    return cached.lines;
-}
-
 void GameWindow::drawLabel(QPainter& painter, const Control& label) {
     // A label draws only inside its own rectangle, which is what gets
     // repainted when it changes.
     painter.save();
     painter.setClipRect(drawnRect(label.rect()));
-    drawLabelText(painter, label);
-    painter.restore();
-}
-
-void GameWindow::drawLabelText(QPainter& painter, const Control& label) {
-    const QFont& font = fontOf(label);
-    const QRectF area = exactRect(label.rect());
-    const qreal lineHeight = font.pixelSize();
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(toQColor(label.foreColor()));
-    const bool centre = label.design().alignment == Alignment::centre;
-    // The rows of pixels the label may draw on, as the window clips it.
-    const QRect rows = drawnRect(label.rect());
-    // From the label's drawn edge rather than its exact one, so that a label
-    // moved by whole pixels draws the very same pixels there: the scrolling
-    // message moves what is on screen and paints only what comes into view.
-    // The design puts every label on a whole pixel, where the two agree.
-    const qreal left = rows.left();
-    const qreal ascent = QFontMetricsF(font).ascent();
-    qreal y = area.top();
-    for (const LabelLine& line : linesOf(label, font)) {
-        const qreal width = line.text.size().width();
-        const qreal x = centre ? left + (area.width() - width) / 2 : left;
-        // Centred in its line like the text drawn into a rectangle. A face
-        // whose glyphs sit low in their box (the gothic standing in for the
-        // title's) would then run past the label's foot and lose the bottom
-        // of its strokes to the label's edge: such a line is lifted onto the
-        // whole pixel row where all of it shows, a row spare for smoothing.
-        qreal top = y + (lineHeight - line.text.size().height()) / 2;
-        const qreal baseline = std::round(top + ascent);
-        const qreal lowest = std::floor(rows.bottom() + 1 - (line.inkBottom - ascent)) - 1;
-        const qreal highest = std::ceil(rows.top() - (line.inkTop - ascent));
-        if (baseline > lowest) top = std::max(lowest, highest) - ascent;
-        painter.drawStaticText(QPointF(x, top), line.text);
-        y += lineHeight;
-    }
+    labels_.draw(painter, label);
     painter.restore();
 }
 

@@ -11,16 +11,12 @@
 #include <cstring>
 #include <utility>
 
-#include "rupina/platform/testing/sound_seam.hpp"
+#include "rupina/platform/sound_watch.hpp"
 #include "sound_libraries.hpp"
 
 namespace rupina::platform {
 
 namespace {
-
-// Set by the tests only, to hold an open at its reads; once a tune is open
-// its reads no longer carry a give-up flag, and never reach it.
-std::atomic<seam::TuneReadHook> tuneReadHook{nullptr};
 
 // Loaded by openMp3() before anything else here runs.
 const Mpg123Library& mpg() {
@@ -36,6 +32,9 @@ struct TuneFile {
     off_t size = 0;
     off_t at = 0;
     const std::atomic<bool>* giveUp = nullptr;
+    // Told of every read while the tune is being opened; once it is open
+    // its reads no longer carry a give-up flag, and never reach it.
+    SoundWatch* watch = nullptr;
     bool gaveUp = false;
 
     ~TuneFile() {
@@ -46,8 +45,8 @@ struct TuneFile {
 
     static mpg123_ssize_t read(void* self, void* into, std::size_t bytes) {
         auto& file = *static_cast<TuneFile*>(self);
-        if (const auto hook = tuneReadHook.load(); hook != nullptr && file.giveUp != nullptr) {
-            hook(*file.giveUp);
+        if (file.watch != nullptr && file.giveUp != nullptr) {
+            file.watch->readingTune(*file.giveUp);
         }
         if (file.giveUp != nullptr && file.giveUp->load()) {
             file.gaveUp = true;
@@ -346,7 +345,7 @@ std::string skipTags(TuneFile& file) {
 
 }  // namespace
 
-OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
+OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp, SoundWatch* watch) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return {nullptr, errno == ENOENT ? "no such file" : failure("cannot look at the file")};
@@ -359,6 +358,7 @@ OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
     }
     auto file = std::make_unique<TuneFile>();
     file->giveUp = giveUp;
+    file->watch = watch;
     file->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file->fd < 0) {
         return {nullptr, failure("cannot read the file")};
@@ -436,13 +436,5 @@ OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp) {
                                         giveUp),
             {}};
 }
-
-namespace seam {
-
-void setTuneReadHook(TuneReadHook hook) {
-    tuneReadHook.store(hook);
-}
-
-}  // namespace seam
 
 }  // namespace rupina::platform

@@ -18,7 +18,6 @@
 #include "decoded_ahead.hpp"
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/mp3_decoder.hpp"
-#include "rupina/platform/testing/sound_seam.hpp"
 #include "sound_thread.hpp"
 
 namespace rupina::platform {
@@ -34,11 +33,12 @@ constexpr double decodeAheadSeconds = 2.0;
 
 // What the sound thread does with the commands on Linux: opens the file,
 // decodes a little ahead and hands that to the output. Every member but
-// `sounds_` (which the tests may look at under `soundsMutex_`) is the sound
+// `sounds_` (which a watch may look at under `soundsMutex_`) is the sound
 // thread's alone.
 class Mp3Mci::Player final : public SoundThread::Work {
 public:
-    explicit Player(std::unique_ptr<SoundOutput> output) : output_(std::move(output)) {}
+    Player(std::unique_ptr<SoundOutput> output, SoundWatch* watch)
+        : output_(std::move(output)), watch_(watch) {}
 
     void begin() override {
         ::pthread_setname_np(::pthread_self(), "rupina sound");
@@ -59,7 +59,7 @@ public:
         if (!job.play) {
             return;
         }
-        OpenedTune tune = openMp3(*job.play, &commands.giveUp());
+        OpenedTune tune = openMp3(*job.play, &commands.giveUp(), watch_);
         const bool gaveUp = tune.gaveUp;
         const std::string name = job.name;
         commands.played(std::move(job), gaveUp);
@@ -153,15 +153,34 @@ private:
     }
 
     std::unique_ptr<SoundOutput> output_;
+    SoundWatch* watch_;
     std::mutex soundsMutex_;  // held by the sound thread while it changes sounds_
     std::map<std::string, Sound> sounds_;
 };
 
 Mp3Mci::Mp3Mci() : Mp3Mci(makePulseOutput()) {}
 
-Mp3Mci::Mp3Mci(std::unique_ptr<SoundOutput> output)
-    : player_(std::make_shared<Player>(std::move(output))),
-      thread_(std::make_unique<SoundThread>(player_, soundExitBound)) {}
+Mp3Mci::Mp3Mci(std::unique_ptr<SoundOutput> output, SoundWatch* watch)
+    : player_(std::make_shared<Player>(std::move(output), watch)),
+      thread_(std::make_unique<SoundThread>(player_, soundExitBound)) {
+    if (watch == nullptr) {
+        return;
+    }
+    CommandQueue& commands = thread_->commands();
+    watch->watching({
+        .waitUntilIdle =
+            [&commands](std::chrono::milliseconds limit) { return commands.waitUntilIdle(limit); },
+        .playingSounds =
+            [&commands, player = player_.get()] {
+                if (!commands.waitUntilIdle(std::chrono::seconds(10))) {
+                    return std::vector<std::string>{};
+                }
+                return player->playing();
+            },
+    });
+}
+
+Mp3Mci::Mp3Mci(SoundWatch& watch) : Mp3Mci(makePulseOutput(), &watch) {}
 
 Mp3Mci::~Mp3Mci() = default;
 
@@ -199,20 +218,5 @@ void Mp3Mci::sendMci(std::string_view command) {
     std::string path = directory == "/" ? "/" + parsed->name : directory + "/" + parsed->name;
     thread_->commands().play(std::move(parsed->name), std::move(path));
 }
-
-namespace seam {
-
-bool SoundSeam::waitUntilIdle(Mp3Mci& mci, std::chrono::milliseconds limit) {
-    return mci.thread_->commands().waitUntilIdle(limit);
-}
-
-std::vector<std::string> SoundSeam::playingSounds(Mp3Mci& mci) {
-    if (!mci.thread_->commands().waitUntilIdle(std::chrono::seconds(10))) {
-        return {};
-    }
-    return mci.player_->playing();
-}
-
-}  // namespace seam
 
 }  // namespace rupina::platform

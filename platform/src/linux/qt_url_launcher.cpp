@@ -8,17 +8,17 @@
 #include <string>
 
 #include "rupina/platform/failure_line.hpp"
+#include "rupina/platform/web_address.hpp"
 
 namespace rupina::platform {
 
 void QtUrlLauncher::open(std::string_view url) {
+    // A web page and nothing else: the desktop would happily run a handler
+    // for file: or any other scheme it knows. What the game's rule takes,
+    // Qt has to be able to read as well, to hand it on.
     const QUrl address(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())),
                        QUrl::StrictMode);
-    const QString scheme = address.scheme();
-    // A web page and nothing else: the desktop would happily run a handler
-    // for file: or any other scheme it knows.
-    if (!address.isValid() || (scheme != u"http" && scheme != u"https") ||
-        address.host().isEmpty()) {
+    if (!isWebAddress(url) || !address.isValid()) {
         writeFailureLine("not a web address: " + std::string(url));
         return;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/wide_text.hpp"
@@ -78,9 +79,20 @@ private:
 
 WinmmMci::WinmmMci() : WinmmMci(&sendToWinmm) {}
 
-WinmmMci::WinmmMci(Sender sender)
+WinmmMci::WinmmMci(Sender sender, SoundWatch* watch)
     : thread_(std::make_unique<SoundThread>(std::make_shared<Sending>(std::move(sender)),
-                                            soundExitBound)) {}
+                                            soundExitBound)) {
+    if (watch == nullptr) {
+        return;
+    }
+    // winmm plays on its own: only how far the commands have got is known.
+    CommandQueue& commands = thread_->commands();
+    watch->watching({
+        .waitUntilIdle =
+            [&commands](std::chrono::milliseconds limit) { return commands.waitUntilIdle(limit); },
+        .playingSounds = [] { return std::vector<std::string>{}; },
+    });
+}
 
 WinmmMci::~WinmmMci() = default;
 
@@ -100,10 +112,6 @@ void WinmmMci::sendMci(std::string_view command) {
         return;
     }
     thread_->commands().play(std::move(parsed->name), std::string(command));
-}
-
-bool WinmmMci::waitUntilIdle(std::chrono::milliseconds limit) {
-    return thread_->commands().waitUntilIdle(limit);
 }
 
 }  // namespace rupina::platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rupina/platform/sound_output.hpp"
+#include "rupina/platform/sound_watch.hpp"
 
 namespace rupina::platform {
 
@@ -32,7 +33,9 @@ struct OpenedTune {
 // and the tune is then decoded from the top in its own format. Once the
 // tune is open, `giveUp` makes a read give way at its next frame
 // (moreLater()), as does a long stretch of what is not the tune, so that the
-// sound thread is never held for long.
-OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp = nullptr);
+// sound thread is never held for long. A `watch` is told of every read
+// made while the tune is being opened.
+OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp = nullptr,
+                   SoundWatch* watch = nullptr);
 
 }  // namespace rupina::platform

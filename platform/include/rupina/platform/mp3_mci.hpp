@@ -6,12 +6,10 @@
 
 #include "rupina/platform/mci.hpp"
 #include "rupina/platform/sound_output.hpp"
+#include "rupina/platform/sound_watch.hpp"
 
 namespace rupina::platform {
 
-namespace seam {
-struct SoundSeam;
-}
 class SoundThread;
 
 // The game's sound commands played for real: each quoted name is an MP3
@@ -28,8 +26,11 @@ class SoundThread;
 class Mp3Mci final : public Mci {
 public:
     Mp3Mci();
-    // Plays through `output` (tests listen to what it is given).
-    explicit Mp3Mci(std::unique_ptr<SoundOutput> output);
+    // Plays through `output` (tests listen to what it is given), and lets
+    // `watch`, when given, look on (it must outlive the player).
+    explicit Mp3Mci(std::unique_ptr<SoundOutput> output, SoundWatch* watch = nullptr);
+    // Plays through PulseAudio with `watch` looking on.
+    explicit Mp3Mci(SoundWatch& watch);
     ~Mp3Mci() override;
     Mp3Mci(const Mp3Mci&) = delete;
     Mp3Mci& operator=(const Mp3Mci&) = delete;
@@ -37,7 +38,6 @@ public:
     void sendMci(std::string_view command) override;
 
 private:
-    friend struct seam::SoundSeam;
     class Player;
     std::shared_ptr<Player> player_;
     std::unique_ptr<SoundThread> thread_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "rupina/platform/mci.hpp"
+#include "rupina/platform/sound_watch.hpp"
 
 namespace rupina::platform {
 
@@ -46,8 +47,9 @@ public:
 
     // Sends to winmm itself.
     WinmmMci();
-    // Sends through `sender` (tests stand in for winmm).
-    explicit WinmmMci(Sender sender);
+    // Sends through `sender` (tests stand in for winmm), with `watch`, when
+    // given, looking on (it must outlive the player).
+    explicit WinmmMci(Sender sender, SoundWatch* watch = nullptr);
     // Drops what waits and closes whatever is still open, waiting for winmm
     // a bounded time.
     ~WinmmMci() override;
@@ -55,11 +57,6 @@ public:
     WinmmMci& operator=(const WinmmMci&) = delete;
 
     void sendMci(std::string_view command) override;
-
-    // Blocks until every command sent so far has been carried out by winmm;
-    // false if that took longer than `limit`. The game never needs this;
-    // tests do.
-    bool waitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
     std::unique_ptr<SoundThread> thread_;

@@ -27,7 +27,6 @@ public:
 
     // Sends what is held, in order; later calls do nothing.
     void release();
-    bool released() const { return released_; }
 
 private:
     platform::Mci& target_;

@@ -39,8 +39,6 @@ public:
     void restart();
 
     GameWindow* window() { return window_.get(); }
-    // How many games have been loaded.
-    int gamesStarted() const { return gamesStarted_; }
 
     // How long the first window may take to paint before the game goes on
     // as if it had; counted on the game's clock.
@@ -65,7 +63,6 @@ private:
     std::function<void(GameWindow&)> attach_;
     std::unique_ptr<GameWindow> window_;
     FrameCentring* centring_ = nullptr;  // owned by the window
-    int gamesStarted_ = 0;
     bool firstFrameReported_ = false;
     // The time limit on the first frame: one tick, then it stands down.
     std::unique_ptr<platform::Timer> firstFrameLimit_;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QStaticText>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "rupina/window/caption_button.hpp"
 #include "rupina/window/form.hpp"
+#include "rupina/window/label_painter.hpp"
 #include "rupina/window/services.hpp"
 
 namespace rupina::window {
@@ -54,11 +54,6 @@ public:
 
     // The window's client area in pixels at its design size.
     static QSize designClientSize();
-
-    // A label's text drawn where the window lays it out, but with nothing
-    // cut away: the window itself draws a label only inside its rectangle,
-    // and this is how a check sees whether any of a text would fall outside.
-    void drawLabelText(QPainter& painter, const Control& label);
 
 signals:
     // For whoever assembles a game: a click has solved the board, the
@@ -111,23 +106,7 @@ private:
     std::size_t nextToPrepare_ = 0;
     // Pictures scaled to the size they are drawn at, so a paint never scales.
     std::map<std::tuple<qint64, int, int>, QPixmap> scaledCache_;
-    std::map<const ControlDesign*, QFont> fonts_;
-    // Each label's text broken into lines and shaped once, until its text
-    // or width changes: the scrolling message is redrawn on every tick.
-    struct LabelLine {
-        QStaticText text;
-        // Where the line's ink starts and ends below the top it is drawn at.
-        qreal inkTop = 0;
-        qreal inkBottom = 0;
-    };
-    struct LabelLines {
-        QString text;
-        int width = -1;
-        std::vector<LabelLine> lines;
-    };
-    std::map<const ControlDesign*, LabelLines> labelLines_;
-    const std::vector<LabelLine>& linesOf(const Control& label, const QFont& font);
-    const QFont& fontOf(const Control& label);
+    LabelPainter labels_;
 };
 
 }  // namespace rupina::window

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What may go to the shell as the home page: web addresses, and nothing the
-// shell would run, open as a file or read as an option.
+// What may be built in as the home page and go to the browser or the shell:
+// web addresses, and nothing a shell would run, a desktop open as a file or
+// a program read as an option.
 #include "rupina/platform/web_address.hpp"
 
 #include <gtest/gtest.h>
