@@ -23,11 +23,11 @@
 
 namespace {
 
-bool solveByClicks(rupina::window::GameWindow& window) {
-    const auto clicks = rupina::testing::solve(rupina::testing::tilesOf(window.form().board()));
+bool solveByClicks(rupina::window::GameHandlers& game) {
+    const auto clicks = rupina::testing::solve(rupina::testing::tilesOf(game.form().board()));
     if (!clicks) return false;
-    for (const int cell : *clicks) window.komaClick(cell);
-    return window.form().parts().marqueeTimer.enabled();
+    for (const int cell : *clicks) game.komaClick(cell);
+    return game.form().parts().marqueeTimer.enabled();
 }
 
 // Counts the window's paints: how many, the pixels their regions cover and
@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
         reportTimer.start(10'000);
     }
 
-    if (celebrate && !solveByClicks(*session.window())) {
+    if (celebrate && !solveByClicks(*session.handlers())) {
         std::fprintf(stderr, "rupina_effects_bench: the board could not be solved\n");
         return 1;
     }

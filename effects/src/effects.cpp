@@ -9,11 +9,11 @@
 
 namespace rupina::effects {
 
-void attachEffects(window::GameWindow& window) {
+void attachEffects(window::GameHandlers& game) {
     // The form owns its timers and is the context of the win's connection, so
     // a handler goes with the form it reaches through when a restart replaces it.
-    window::Form& form = window.form();
-    window::Services& services = window.services();
+    window::Form& form = game.form();
+    window::Services& services = game.services();
     window::FormParts& parts = form.parts();
     parts.clockTimer.setHandler([&form] { clockTick(form); });
     parts.musicTimers[0]->setHandler([&form] { m1Tick(form); });
@@ -24,7 +24,7 @@ void attachEffects(window::GameWindow& window) {
             [&firework, &services] { fireworkTick(firework, services.random); });
     }
     parts.marqueeTimer.setHandler([&form] { mesTick(form); });
-    QObject::connect(&window, &window::GameWindow::solved, &form,
+    QObject::connect(&game, &window::GameHandlers::solved, &form,
                      [&form, &services] { winSequence(form, services); });
 }
 

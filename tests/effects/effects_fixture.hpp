@@ -20,7 +20,7 @@ struct EffectsGame : GameFixture {
         const auto clicks = solve(tilesOf(form().board()));
         ASSERT_TRUE(clicks.has_value()) << "the starting board has no solution";
         chance.script.push_back(messageDraw);
-        for (const int cell : *clicks) window().komaClick(cell);
+        for (const int cell : *clicks) handlers().komaClick(cell);
         ASSERT_TRUE(form().parts().marqueeTimer.enabled()) << "the last click did not celebrate";
     }
 };

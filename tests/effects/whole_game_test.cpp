@@ -36,13 +36,14 @@ void expectDesignState(window::Form& form) {
 TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
     EffectsGame game(2);
     window::GameWindow* first = &game.window();
+    window::GameHandlers* handlers = &game.handlers();
     expectDesignState(first->form());
 
     game.clock.advance(83'000);
     const auto clicks = solve(tilesOf(first->form().board()));
     ASSERT_TRUE(clicks.has_value());
     game.chance.script = {drawFor(5, 7)};
-    for (const int cell : *clicks) first->komaClick(cell);
+    for (const int cell : *clicks) handlers->komaClick(cell);
 
     window::Form& won = first->form();
     EXPECT_EQ(won.parts().title.text(), q("ホームページもよろしく→"));
@@ -62,6 +63,7 @@ TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
     game.session->restart();
     // The same window, on a fresh form: the old one and all it held are gone.
     ASSERT_EQ(game.session->window(), first);
+    ASSERT_EQ(game.session->handlers(), handlers);
     EXPECT_TRUE(firstForm.isNull());
     EXPECT_EQ(game.gamesStarted, 2);
     EXPECT_EQ(game.mci.commands(),
@@ -81,7 +83,7 @@ TEST(WholeGame, PlaysCelebratesAndStartsOverFromTheDesign) {
     game.mci.sent.clear();
     const auto again = solve(tilesOf(second.board()));
     ASSERT_TRUE(again.has_value());
-    for (const int cell : *again) first->komaClick(cell);
+    for (const int cell : *again) handlers->komaClick(cell);
     EXPECT_EQ(game.mci.commands(),
               (std::vector<std::string>{R"(close "game.mp3")", R"(play "seikou.mp3")"}));
     EXPECT_EQ(second.backColor(), 0x000000u);

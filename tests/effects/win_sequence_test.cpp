@@ -68,7 +68,7 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
     game.advance(5'000);
     const auto clicks = solve(tilesOf(game.form().board()));
     ASSERT_TRUE(clicks.has_value());
-    for (std::size_t i = 0; i + 1 < clicks->size(); ++i) game.window().komaClick((*clicks)[i]);
+    for (std::size_t i = 0; i + 1 < clicks->size(); ++i) game.handlers().komaClick((*clicks)[i]);
     ASSERT_FALSE(game.parts().finishedPicture.visible());
 
     Journal journal(game.form());
@@ -79,7 +79,7 @@ TEST(WinSequence, RunsItsStepsInOrderInsideTheWinningClick) {
         journal.entries.push_back("sound " + std::string(command));
     };
     game.chance.script = {drawFor(3, 7)};
-    game.window().komaClick(clicks->back());
+    game.handlers().komaClick(clicks->back());
     journal.note();
     // The journal goes before the window does, and the window's unload still
     // sends its sounds.
@@ -119,7 +119,7 @@ class WinMessage : public ::testing::TestWithParam<Congratulation> {};
 TEST_P(WinMessage, IsTheOneDrawn) {
     EffectsGame game;
     game.chance.script = {drawFor(GetParam().k, 7)};
-    emit game.window().solved();
+    emit game.handlers().solved();
     EXPECT_EQ(game.parts().title.text(), q(GetParam().text));
     EXPECT_EQ(game.parts().title.foreColor(), 0x00FF80FFu);
 }
@@ -142,10 +142,10 @@ TEST(WinSequence, CelebratesOncePerGame) {
     for (auto& firework : game.parts().fireworks) firework.timer.setEnabled(false);
 
     game.chance.fallback = drawFor(6, 7);
-    for (int cell = 0; cell < 16; ++cell) game.window().komaClick(cell);
+    for (int cell = 0; cell < 16; ++cell) game.handlers().komaClick(cell);
     // Only a board whose pictures failed to load could pass the check again;
     // even then the celebration does not start over.
-    emit game.window().solved();
+    emit game.handlers().solved();
 
     EXPECT_EQ(game.mci.sent, sent);
     EXPECT_EQ(game.chance.taken, draws);

@@ -69,13 +69,14 @@ struct SoakRun::World {
         session = std::make_unique<window::GameSession>(pictures, services, effects::attachEffects);
         session->start();
         // Count the wins the window reports, once for all its games.
-        QObject::connect(&window(), &window::GameWindow::solved, &window(),
+        QObject::connect(&handlers(), &window::GameHandlers::solved, &handlers(),
                          [this] { ++solvedCalls; });
         beginGame();
     }
 
     window::GameWindow& window() { return *session->window(); }
-    window::Form& form() { return window().form(); }
+    window::GameHandlers& handlers() { return *session->handlers(); }
+    window::Form& form() { return handlers().form(); }
 
     void violation(const std::string& what) {
         ++figures.violationCount;
@@ -146,7 +147,7 @@ struct SoakRun::World {
         const Tiles before = expected;
         if (!won) expected = testing::slideTiles(expected, cell);
         if (expected != before) ++figures.moves;
-        window().komaClick(cell);
+        handlers().komaClick(cell);
         if (!won && solved(expected)) {
             won = true;
             wonAt = clock.now();
@@ -190,14 +191,14 @@ void SoakRun::playThenRestart(int clicks, bool win) {
         if (i % kClicksBetweenPaints == 0) QCoreApplication::processEvents();
     }
     if (win) {
-        w.window().homePageClick();
+        w.handlers().homePageClick();
         if (w.browser.opened != std::vector<std::string>{std::string(platform::homePageUrl())})
             w.violation("the home page button did not open the home page, once");
     }
 
     QPointer<window::Form> old = &w.form();
     w.mci.sent.clear();
-    w.window().restartClick();
+    w.handlers().restartClick();
     ++w.figures.games;
     if (old) w.violation("the old game's form outlived its restart");
     if (w.mci.sent != std::vector<std::string>{R"(close "game.mp3")", R"(close "seikou.mp3")",

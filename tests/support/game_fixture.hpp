@@ -89,21 +89,23 @@ struct GameFixture {
 
     // Starts a game on starting layout `layout`; `attach` is hung on every
     // game's form before its load step, as the program hangs the effects.
-    explicit GameFixture(int layout = 0, std::function<void(window::GameWindow&)> attach = {}) {
+    explicit GameFixture(int layout = 0, std::function<void(window::GameHandlers&)> attach = {}) {
         chance.script.push_back(drawFor(layout, 3));
         session = std::make_unique<window::GameSession>(
             gamePictures(), services,
-            [this, attach = std::move(attach)](window::GameWindow& window) {
+            [this, attach = std::move(attach)](window::GameHandlers& game) {
                 ++gamesStarted;
-                if (attach) attach(window);
+                if (attach) attach(game);
             });
         session->start();
-        QObject::connect(&window(), &window::GameWindow::solved, &window(),
+        QObject::connect(&handlers(), &window::GameHandlers::solved, &handlers(),
                          [this] { ++solvedCount; });
     }
 
     window::GameWindow& window() { return *session->window(); }
-    window::Form& form() { return window().form(); }
+    // The game's handlers: the koma click, the buttons, load and unload.
+    window::GameHandlers& handlers() { return *session->handlers(); }
+    window::Form& form() { return handlers().form(); }
     window::FormParts& parts() { return form().parts(); }
     // By the form's own names, for cases written in them.
     window::Control& control(std::string_view name, int index = -1) {

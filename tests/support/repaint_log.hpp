@@ -24,16 +24,13 @@ public:
                              rects.push_back(r);
                              if (also_) also_(r);
                          });
-        // Controls that slid together: both the rectangles each left and took.
+        // A slide: every rectangle it touched, both those each control left
+        // and those it took.
         QObject::connect(&form, &window::Form::slid, &listening_,
-                         [this](const std::vector<const window::Control*>& moved, int dx) {
-                             for (const window::Control* c : moved) {
-                                 window::TwipRect before = c->rect();
-                                 before.left -= dx;
-                                 for (const window::TwipRect& r : {before, c->rect()}) {
-                                     rects.push_back(r);
-                                     if (also_) also_(r);
-                                 }
+                         [this](const window::Slide& slide) {
+                             for (const window::TwipRect& r : slide.touched) {
+                                 rects.push_back(r);
+                                 if (also_) also_(r);
                              }
                          });
     }

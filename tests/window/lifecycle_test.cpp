@@ -37,7 +37,7 @@ TEST(Lifecycle, LoadStartsTheMusicAndItsChainAndLaysAChosenLayout) {
 TEST(Lifecycle, RestartUnloadsThenLoadsAFreshFormInItsDesignState) {
     GameFixture game(0);
     // Play a little and change what a celebration would change.
-    game.window().komaClick(11);
+    game.handlers().komaClick(11);
     game.form().setBackColor(0);
     game.form().parts().fireworks[0].image.setVisible(true);
     game.form().parts().title.setText(QStringLiteral("x"));

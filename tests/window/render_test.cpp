@@ -78,7 +78,7 @@ TEST(Render, TheOpeningWindowShowsBoardPreviewTitleAndClockOnCyan) {
 TEST(Render, AMoveRepaintsOnlyTheCellsItChanged) {
     GameFixture game(0);
     testing::RepaintLog repainted(game.form());
-    game.window().komaClick(8);  // 10 ← 9 ← 8
+    game.handlers().komaClick(8);  // 10 ← 9 ← 8
     EXPECT_EQ(repainted.rects, (std::vector<TwipRect>{komaRect(10), komaRect(9), komaRect(8)}));
 }
 

@@ -210,21 +210,12 @@ void Form::disableTimers() {
 }
 
 void Form::slideTogether(std::span<Control* const> controls, const std::function<void()>& move) {
-    std::vector<int> lefts;
-    for (const Control* c : controls) lefts.push_back(c->left());
-    std::vector<TwipRect> touched;
-    heldBack_ = &touched;
+    Slide slide;
+    for (const Control* c : controls) slide.moved.push_back({c, c->rect()});
+    heldBack_ = &slide.touched;
     move();
     heldBack_ = nullptr;
-    const int dx = controls.empty() ? 0 : controls[0]->left() - lefts[0];
-    bool together = dx != 0;
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        together = together && controls[i]->visible() && controls[i]->left() - lefts[i] == dx;
-    if (!together) {
-        for (const TwipRect& r : touched) emit invalidated(r);
-        return;
-    }
-    emit slid(std::vector<const Control*>(controls.begin(), controls.end()), dx);
+    emit slid(slide);
 }
 
 void Form::invalidate(const TwipRect& rect) {

@@ -67,21 +67,27 @@ private:
 };
 
 GameSession::GameSession(const PictureLibrary& pictures, Services& services,
-                         std::function<void(GameWindow&)> attach)
+                         std::function<void(GameHandlers&)> attach)
     : pictures_(pictures), services_(services), attach_(std::move(attach)) {}
 
 GameSession::~GameSession() = default;
 
 void GameSession::beginGame() {
-    if (attach_) attach_(*window_);
-    window_->load();
+    if (attach_) attach_(*handlers_);
+    handlers_->load();
     centring_->centre();
 }
 
 void GameSession::start() {
-    window_ = std::make_unique<GameWindow>(pictures_, services_);
-    connect(window_.get(), &GameWindow::restartRequested, this, &GameSession::restart);
-    connect(window_.get(), &GameWindow::closed, this, &GameSession::closed);
+    auto form = std::make_unique<Form>(pictures_, services_.clock);
+    window_ = std::make_unique<GameWindow>(*form, pictures_);
+    handlers_ = std::make_unique<GameHandlers>(*window_, std::move(form), pictures_, services_);
+    connect(handlers_.get(), &GameHandlers::restartRequested, this, &GameSession::restart);
+    // A closed window ends the game before whoever listens hears of it.
+    connect(window_.get(), &GameWindow::closed, this, [this] {
+        handlers_->unload();
+        emit closed();
+    });
     connect(window_.get(), &GameWindow::firstFrame, this, &GameSession::reportFirstFrame);
     centring_ = new FrameCentring(*window_);
     beginGame();
@@ -100,8 +106,8 @@ void GameSession::reportFirstFrame() {
 void GameSession::restart() {
     // The unload step runs before the next load step; the restart button's
     // own click may still be on the stack, and the buttons stay.
-    window_->unload();
-    window_->newForm();
+    handlers_->unload();
+    handlers_->newForm();
     beginGame();
 }
 

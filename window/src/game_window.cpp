@@ -3,29 +3,18 @@
 
 #include <QCloseEvent>
 #include <QIcon>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTimer>
-#include <algorithm>
-#include <cmath>
-#include <optional>
+#include <utility>
 
-#include "rupina/core/layouts.hpp"
-#include "rupina/core/slide.hpp"
-#include "rupina/platform/system.hpp"
 #include "rupina/window/fonts.hpp"
-#include "rupina/window/window_icon.hpp"
+#include "rupina/window/slide_scroll.hpp"
 
 namespace rupina::window {
 
 namespace {
-
-// How many times more pixels than it is drawn with a hidden picture must have
-// to be made ready before the win.
-constexpr qreal kPreparedAheadFrom = 8;
 
 QString qstr(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -37,9 +26,12 @@ QSize GameWindow::designClientSize() {
     return {pixelsOf(kFormDesign.clientWidth), pixelsOf(kFormDesign.clientHeight)};
 }
 
-GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent)
-    : QWidget(parent), pictures_(pictures), services_(services) {
-    buildForm();
+GameWindow::GameWindow(Form& form, const PictureLibrary& pictures, QWidget* parent)
+    : QWidget(parent),
+      form_(&form),
+      preparation_(new PicturePreparation(*this, scaled_, pictures)) {
+    watch(form);
+    connect(preparation_, &PicturePreparation::firstFrame, this, &GameWindow::firstFrame);
     setWindowTitle(qstr(kFormDesign.caption));
     // One small picture serves the first frame; the icon's other sizes are
     // handed to the window system once the window is on screen.
@@ -79,33 +71,12 @@ GameWindow::GameWindow(const PictureLibrary& pictures, Services& services, QWidg
     homePageButton_ = makeButton(parts.homePageButton.design());
     // The tab key moves between the two buttons, the author's page first.
     setTabOrder(homePageButton_, restartButton_);
-    connect(homePageButton_, &QPushButton::clicked, this, &GameWindow::homePageClick);
-    connect(restartButton_, &QPushButton::clicked, this, &GameWindow::restartClick);
 }
 
-GameWindow::~GameWindow() {
-    unload();
-}
-
-void GameWindow::load() {
-    loaded_ = true;
-    services_.mci.sendMci(R"(play "game.mp3")");
-    form_->parts().musicTimers[0]->setEnabled(true);
-    core::applyStartLayout(form_->board(), core::RandomIndex(core::kLayoutCount, services_.random));
-    static constexpr int kAllCells[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    form_->cellsChanged(kAllCells);
-}
-
-void GameWindow::unload() {
-    if (!std::exchange(loaded_, false)) return;
-    services_.mci.sendMci(R"(close "game.mp3")");
-    services_.mci.sendMci(R"(close "seikou.mp3")");
-    form_->disableTimers();
-}
-
-void GameWindow::newForm() {
+void GameWindow::showForm(Form& form) {
     pressed_ = nullptr;
-    buildForm();
+    form_ = &form;
+    watch(form);
     const ControlDesign& scratchDesign = form_->parts().scratchBox.design();
     scratchBox_->setText(qstr(scratchDesign.text));
     scratchBox_->setVisible(scratchDesign.visible);
@@ -117,74 +88,22 @@ void GameWindow::newForm() {
     update();
 }
 
-void GameWindow::buildForm() {
-    // Replacing a form deletes the old one, its timers and whatever hung on them.
-    form_ = std::make_unique<Form>(pictures_, services_.clock);
-    connect(form_.get(), &Form::invalidated, this,
-            [this](const TwipRect& r) { update(repaintRect(r)); });
-    connect(form_.get(), &Form::slid, this, &GameWindow::slide);
+void GameWindow::watch(Form& form) {
+    connect(&form, &Form::invalidated, this, [this](const TwipRect& r) { update(repaintRect(r)); });
+    connect(&form, &Form::slid, this, &GameWindow::showSlide);
 }
 
-void GameWindow::slide(const std::vector<const Control*>& moved, int dx) {
-    const auto repaintBoth = [&] {
-        for (const Control* c : moved) {
-            TwipRect before = c->rect();
-            before.left -= dx;
-            update(repaintRect(before));
-            update(repaintRect(c->rect()));
-        }
-    };
-    // Moving what is on screen gives the very pixels a repaint would only
-    // when every control moves by the same whole number of device pixels,
-    // and when the band of rows they run along holds nothing else but the
-    // background. Otherwise they are painted again where they were and are.
-    const qreal ratio = devicePixelRatioF();
-    if (!isVisible() || ratio != std::floor(ratio)) return repaintBoth();
-    std::optional<int> step;
-    QRect rows;
-    for (const Control* c : moved) {
-        TwipRect before = c->rect();
-        before.left -= dx;
-        const QRect was = drawnRect(before);
-        const QRect is = drawnRect(c->rect());
-        if (was.size() != is.size() || (step && *step != is.left() - was.left()))
-            return repaintBoth();
-        step = is.left() - was.left();
-        rows |= repaintRect(before);
+void GameWindow::showSlide(const Slide& slide) {
+    if (const auto step = scrollableStep(slide, *form_, *this)) {
+        scroll(step->dx, 0, step->band);
+        return;
     }
-    const QRect band(0, rows.top(), width(), rows.height());
-    for (const Control& c : form_->controls()) {
-        const bool windowless = c.kind() == ControlKind::image || c.kind() == ControlKind::label;
-        if (!windowless || !c.visible() || !repaintRect(c.rect()).intersects(band)) continue;
-        if (std::find(moved.begin(), moved.end(), &c) == moved.end()) return repaintBoth();
-    }
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible() && child->geometry().intersects(band)) return repaintBoth();
-    // Only the column that comes into view at the window's edge is painted.
-    scroll(*step, 0, band);
+    for (const TwipRect& r : slide.touched) update(repaintRect(r));
 }
 
 void GameWindow::fitScale() {
     form_->setScaleWidth(twipsOf(width()));
     form_->setScaleHeight(twipsOf(height()));
-}
-
-void GameWindow::komaClick(int index) {
-    // The cell number goes through the scratch box on its way in, as the
-    // form has always done it.
-    scratchBox_->setText(QString::number(index));
-    const int cell = static_cast<int>(std::lround(scratchBox_->text().toDouble()));
-    const std::vector<int> changed = core::onCellClicked(form_->board(), cell);
-    form_->cellsChanged(changed);
-    if (core::CompletionCheck(form_->board())) emit solved();
-}
-
-void GameWindow::homePageClick() {
-    services_.browser.open(platform::homePageUrl());
-}
-
-void GameWindow::restartClick() {
-    emit restartRequested();
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
@@ -194,11 +113,11 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const Control* target = form_->controlAt(twipsAt(event->position()));
     const Control* pressed = std::exchange(pressed_, nullptr);
-    // A click is a press and a release on the same control.
-    const bool koma = target && target->slot() && target->slot()->array == core::Slot::Array::koma;
-    if (koma && target == pressed) komaClick(target->index());
+    // A click is a press and a release on the same control: the one the
+    // press found, still shown, with the release inside it.
+    if (pressed && pressed->visible() && pressed->rect().contains(twipsAt(event->position())))
+        emit clicked(*pressed);
 }
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
@@ -215,56 +134,12 @@ void GameWindow::showEvent(QShowEvent* event) {
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
-    unload();
     event->accept();
     emit closed();
 }
 
-void GameWindow::prepareNextHiddenPicture() {
-    const auto controls = form_->controls();
-    while (nextToPrepare_ < controls.size()) {
-        const Control& c = controls[nextToPrepare_++];
-        if (c.kind() != ControlKind::image || c.visible()) continue;
-        const auto picture = std::static_pointer_cast<const QtPicture>(c.picture());
-        const QRect target = drawnRect(c.rect());
-        if (!picture || target.isEmpty()) continue;
-        // Decoding takes time by the picture's own size, and its copy weighs
-        // what it is drawn at. Only a picture far larger than it is drawn is
-        // made ready ahead: the large water drop (830 x 913, drawn at 65 x 79)
-        // takes 8 ms to decode and keeps 20 KB. The finished picture and the
-        // fireworks take 0.5-2.5 ms each but weigh 0.7 MB together, which
-        // the game does not hold while it is played: they are made when the
-        // win first shows them.
-        const QSize source = QImageReader(QString::fromLatin1(picture->resource())).size();
-        const qreal ratio = devicePixelRatioF();
-        if (qreal(source.width()) * source.height() <
-            kPreparedAheadFrom * target.width() * target.height() * ratio * ratio)
-            continue;
-        scaled(*picture, target.size(), ratio);
-        QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
-        return;
-    }
-    // Start-up is over: the window is on screen with its icon, and what is
-    // shown ahead is ready.
-    platform::giveBackFreedMemory();
-}
-
-void GameWindow::firstFrameShown() {
-    // The first frame drew every tile at both of its sizes; their scaled
-    // copies are what is drawn from now on.
-    pictures_.dropDecodedPixels();
-    setWindowIcon(iconFromIcoFile(QStringLiteral(":/pictures/rupina.ico")));
-    emit firstFrame();
-}
-
 void GameWindow::paintEvent(QPaintEvent* event) {
-    if (!preparing_) {
-        // The first frame is on its way, and goes out to the screen before
-        // the event loop turns again: the rest can be got ready after it.
-        preparing_ = true;
-        QTimer::singleShot(0, this, &GameWindow::firstFrameShown);
-        QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
-    }
+    preparation_->firstPaint();
     QPainter painter(this);
     const QRect exposed = event->rect();
     painter.fillRect(exposed, toQColor(form_->backColor()));
@@ -278,30 +153,12 @@ void GameWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
-const QPixmap& GameWindow::scaled(const QtPicture& picture, QSize size, qreal ratio) {
-    const QSize device = size * ratio;
-    const auto key = std::make_tuple(picture.pixelsKey(), device.width(), device.height());
-    auto found = scaledCache_.find(key);
-    if (found == scaledCache_.end()) {
-        // A picture that cannot be decoded is filed as an empty copy, which
-        // draws nothing, so that it is not tried again on every paint.
-        const QImage image = picture.image();
-        QPixmap pixmap;
-        if (!image.isNull()) {
-            pixmap = QPixmap::fromImage(
-                image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            pixmap.setDevicePixelRatio(ratio);
-        }
-        found = scaledCache_.emplace(key, std::move(pixmap)).first;
-    }
-    return found->second;
-}
-
 void GameWindow::drawImage(QPainter& painter, const Control& image) {
     const QRect target = drawnRect(image.rect());
     if (target.isEmpty()) return;
     if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture()))
-        painter.drawPixmap(target.topLeft(), scaled(*picture, target.size(), devicePixelRatioF()));
+        painter.drawPixmap(target.topLeft(),
+                           scaled_.at(*picture, target.size(), devicePixelRatioF()));
     if (image.border()) {
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::NoBrush);

@@ -19,6 +19,18 @@
 namespace rupina::window {
 
 class Form;
+class Control;
+
+// What one slideTogether() did: each control with where it was, and every
+// rectangle the move touched, in the order it touched them.
+struct Slide {
+    struct Moved {
+        const Control* control;
+        TwipRect before;
+    };
+    std::vector<Moved> moved;
+    std::vector<TwipRect> touched;
+};
 
 // One windowless control (image or label) or a placeholder row for the
 // others, as it stands now. Every change goes through here so that the form
@@ -146,20 +158,19 @@ public:
     // Stops every timer: a form being torn down must not tick again.
     void disableTimers();
 
-    // Runs `move`, which only sets the left of `controls`. When every one of
-    // them is visible and moved by the same step, the form tells it once, as
-    // `slid`, so that the window can move what it already shows instead of
-    // painting the controls again; otherwise it asks to repaint each
-    // rectangle the move touched, as any change does.
+    // Runs `move`, which only sets the left of `controls`, and tells what it
+    // did once, as `slid`, instead of each rectangle it touched: whoever
+    // draws the form may then move what it already shows rather than paint
+    // the controls again (scrollableStep says when it may).
     void slideTogether(std::span<Control* const> controls, const std::function<void()>& move);
 
 signals:
     // Each rectangle that needs repainting; the whole client area is asked
     // for when the background changes.
     void invalidated(const TwipRect& rect);
-    // The controls have each moved `dx` twips along, all alike: where each
-    // was is its rectangle now, `dx` back.
-    void slid(const std::vector<const rupina::window::Control*>& controls, int dx);
+    // A slide is over: what moved, and every rectangle it touched, which
+    // the form has not asked to repaint.
+    void slid(const rupina::window::Slide& slide);
 
 private:
     friend class Control;

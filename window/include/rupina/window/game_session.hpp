@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "rupina/window/game_handlers.hpp"
 #include "rupina/window/game_window.hpp"
 
 namespace rupina::window {
@@ -21,16 +22,16 @@ QPoint centredFramePosition(const QRect& area, const QSize& client, const QMargi
 
 class FrameCentring;
 
-// Keeps the one window and its games: a game is a form built from the design
-// table and loaded; a restart unloads it and starts another on a fresh form,
-// so nothing carries across.
+// Keeps the one window and the game's handlers on it: a game is a form built
+// from the design table and loaded; a restart unloads it and starts another
+// on a fresh form, so nothing carries across.
 class GameSession final : public QObject {
     Q_OBJECT
 public:
-    // `attach` is called with the window once each game's form is built and
-    // before its load step, to hang the timed effects on that form.
+    // `attach` is called with the handlers once each game's form is built
+    // and before its load step, to hang the timed effects on that form.
     GameSession(const PictureLibrary& pictures, Services& services,
-                std::function<void(GameWindow&)> attach = {});
+                std::function<void(GameHandlers&)> attach = {});
     ~GameSession();
 
     // Builds the window, loads its first game and shows it centred.
@@ -39,6 +40,7 @@ public:
     void restart();
 
     GameWindow* window() { return window_.get(); }
+    GameHandlers* handlers() { return handlers_.get(); }
 
     // How long the first window may take to paint before the game goes on
     // as if it had; counted on the game's clock.
@@ -60,8 +62,10 @@ private:
 
     const PictureLibrary& pictures_;
     Services& services_;
-    std::function<void(GameWindow&)> attach_;
+    std::function<void(GameHandlers&)> attach_;
     std::unique_ptr<GameWindow> window_;
+    // Goes first: a game still loaded is unloaded while its window stands.
+    std::unique_ptr<GameHandlers> handlers_;
     FrameCentring* centring_ = nullptr;  // owned by the window
     bool firstFrameReported_ = false;
     // The time limit on the first frame: one tick, then it stands down.

@@ -3,50 +3,34 @@
 
 #include <QLineEdit>
 #include <QWidget>
-#include <map>
-#include <memory>
-#include <tuple>
-#include <vector>
 
 #include "rupina/window/caption_button.hpp"
 #include "rupina/window/form.hpp"
 #include "rupina/window/label_painter.hpp"
-#include "rupina/window/services.hpp"
+#include "rupina/window/picture_preparation.hpp"
+#include "rupina/window/scaled_pictures.hpp"
 
 namespace rupina::window {
 
-// The game's one window, for the life of the program. It draws the form's
-// images and labels itself, from the bottom of the stack to the top, so
-// positions keep their twips; the two buttons and the hidden scratch box are
-// real widgets above them. Each game has a form of its own: a restart builds
-// a fresh one from the design table, so nothing of the last game carries over.
+// The game's one window, for the life of the program: it draws the form it
+// is given and tells of the clicks on it, and does nothing with either. It
+// draws the form's images and labels itself, from the bottom of the stack
+// to the top, so positions keep their twips; the two buttons and the hidden
+// scratch box are real widgets above them. The game's handlers
+// (GameHandlers) give it each game's form and take its clicks.
 class GameWindow final : public QWidget {
     Q_OBJECT
 public:
-    GameWindow(const PictureLibrary& pictures, Services& services, QWidget* parent = nullptr);
-    ~GameWindow() override;
+    GameWindow(Form& form, const PictureLibrary& pictures, QWidget* parent = nullptr);
 
+    // The form on screen.
     Form& form() { return *form_; }
-    Services& services() { return services_; }
     const Form& form() const { return *form_; }
 
-    // Starts a game: music, the music chain, a starting board.
-    void load();
-    // Ends one: both sounds closed and the form's timers stopped. Runs once a
-    // game, whichever way the game ends.
-    void unload();
-    // Puts the window back as it was built, for a new game: a fresh form from
-    // the design table (every control and timer in its design state; what was
-    // hung on the old form's timers and signals goes with it), the widgets as
-    // designed, the design size and the focus on the author's button.
-    void newForm();
-
-    // The click handler of the koma array.
-    void komaClick(int index);
-    // The buttons' click handlers: Command1 opens the author's home page,
-    // Command2 starts the game over.
-    void homePageClick();
-    void restartClick();
+    // Shows a new game's form with the window as it was built: the widgets
+    // as designed, the design size and the focus on the author's button.
+    // The last form is no longer reached from here.
+    void showForm(Form& form);
 
     CaptionButton& homePageButton() { return *homePageButton_; }  // Command1
     CaptionButton& restartButton() { return *restartButton_; }    // Command2
@@ -56,12 +40,10 @@ public:
     static QSize designClientSize();
 
 signals:
-    // For whoever assembles a game: a click has solved the board, the
-    // restart button asks for a new game, the player has closed the window.
-    // What belongs to one game connects to `solved` with the form as its
-    // context, so that a restart takes it away with the form.
-    void solved();
-    void restartRequested();
+    // A press and a release of the left button on the same visible image
+    // or label: the topmost under the press.
+    void clicked(const rupina::window::Control& control);
+    // The player has closed the window.
     void closed();
     // Once, right after the window's first frame has been painted.
     void firstFrame();
@@ -77,36 +59,23 @@ protected:
 private:
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
-    const QPixmap& scaled(const QtPicture& picture, QSize size, qreal ratio);
-    // Decodes and scales the next picture hidden until the win that is
-    // far larger than it is drawn, one per turn of the event loop, so that
-    // neither the first frame nor the winning click waits for its decoding.
-    // The others are made when the win first shows them.
-    void prepareNextHiddenPicture();
-    // What waits for the first frame: the full icon set, then whoever
-    // listens.
-    void firstFrameShown();
-    // A form from the design table, repainted through this window.
-    void buildForm();
+    // Repaints through this window what the form asks for.
+    void watch(Form& form);
     // The form's scale follows the client area.
     void fitScale();
-    // Controls that moved together: what is on screen moves with them.
-    void slide(const std::vector<const Control*>& moved, int dx);
+    // What is on screen moves with a slide where it may; otherwise what the
+    // slide touched is painted again.
+    void showSlide(const Slide& slide);
 
-    const PictureLibrary& pictures_;
-    Services& services_;
-    std::unique_ptr<Form> form_;
+    Form* form_;
     CaptionButton* restartButton_ = nullptr;  // owned by this widget, as Qt children
     CaptionButton* homePageButton_ = nullptr;
     QLineEdit* scratchBox_ = nullptr;
     const Control* pressed_ = nullptr;
-    bool loaded_ = false;
     bool focusGiven_ = false;
-    bool preparing_ = false;
-    std::size_t nextToPrepare_ = 0;
-    // Pictures scaled to the size they are drawn at, so a paint never scales.
-    std::map<std::tuple<qint64, int, int>, QPixmap> scaledCache_;
+    ScaledPictures scaled_;
     LabelPainter labels_;
+    PicturePreparation* preparation_;  // owned by this widget, as a Qt child
 };
 
 }  // namespace rupina::window

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+#include <map>
+#include <tuple>
+
+#include "rupina/window/pictures.hpp"
+
+namespace rupina::window {
+
+// The form's pictures scaled to the size they are drawn at, made once each,
+// so that a paint never scales.
+class ScaledPictures {
+public:
+    // `picture` at `size` pixels, for a screen of `ratio` device pixels to
+    // one. A picture that cannot be decoded comes back empty, and draws
+    // nothing.
+    const QPixmap& at(const QtPicture& picture, QSize size, qreal ratio);
+
+private:
+    std::map<std::tuple<qint64, int, int>, QPixmap> cache_;
+};
+
+}  // namespace rupina::window
