@@ -2,9 +2,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QThreadPool>
+#include <cstdlib>
 #include <optional>
 
 #include "rupina/effects/effects.hpp"
+#include "rupina/platform/desktop_checks.hpp"
+#include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/identity.hpp"
 #include "rupina/platform/qt_clock.hpp"
 #include "rupina/platform/system.hpp"
@@ -26,10 +29,15 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     rupina::window::useOnlyTheGameFacesUnlessTheDesignsAreInstalled();
+    rupina::platform::leaveASessionBusThatDoesNotAnswer();
     std::optional<rupina::window::GameDisplaySettings> displaySettings(std::in_place);
     QApplication app(qtArgc, qtArgv);
     displaySettings.reset();
     startup.reset();
+    if (const auto why = rupina::platform::whyTheScreenCannotShowTheGame()) {
+        rupina::platform::writeFailureLine("cannot start: " + *why);
+        return EXIT_FAILURE;
+    }
     QApplication::setApplicationName(QString::fromUtf8(rupina::platform::kProgramName));
     QApplication::setApplicationVersion(QStringLiteral(RUPINA_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(rupina::platform::kAppId));

@@ -30,9 +30,6 @@ using testing::Envelope;
 using testing::kEnvelopeFrameMs;
 using testing::Match;
 
-// Below this the sink is silent (16-bit samples; the tunes play at thousands).
-constexpr double kSilence = 40;
-constexpr double kHeard = 400;
 // Clicks played between two looks at the board.
 constexpr std::size_t kClicksBetweenLooks = 8;
 

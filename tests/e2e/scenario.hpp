@@ -16,6 +16,10 @@
 
 namespace rupina::e2e {
 
+// Below this the sink is silent (16-bit samples; the tunes play at thousands).
+inline constexpr double kSilence = 40;
+inline constexpr double kHeard = 400;
+
 struct PlayedGame {
     int clicks = 0;
     QStringList stderrLines;

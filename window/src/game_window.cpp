@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <utility>
 
+#include "rupina/platform/desktop_checks.hpp"
 #include "rupina/window/fonts.hpp"
 #include "rupina/window/slide_scroll.hpp"
 
@@ -130,6 +131,9 @@ void GameWindow::showEvent(QShowEvent* event) {
     if (!focusGiven_) {
         focusGiven_ = true;
         homePageButton_->setFocus(Qt::OtherFocusReason);
+        // A window another program destroys ends the game as a close does.
+        if (QWindow* native = windowHandle())
+            new platform::WindowLossWatch(*native, [this] { emit closed(); });
     }
 }
 
