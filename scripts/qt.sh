@@ -155,7 +155,10 @@ _rupina_qt_make() {
   case $kind in
     host) ;;
     windows) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_ROOT/cmake/mingw-w64.cmake" "${args[@]}") ;;
-    web) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_EMSCRIPTEN_TOOLCHAIN" "${args[@]}") ;;
+    # Named as Qt's own configure names it, Qt reads emscripten's version
+    # through EMSDK and writes it down for the game's build to compare.
+    web) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_EMSCRIPTEN_TOOLCHAIN"
+      -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten "${args[@]}") ;;
     *)
       echo "rupina: no Qt of kind $kind is made here (host, windows, web)" >&2
       return 1
