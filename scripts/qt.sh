@@ -12,9 +12,11 @@
 #
 # Everything lives under build/:
 #   build/qt-source/      the pristine source, fetched once, never changed
-#   build/host-qt/        the Qt tools for this machine (QT_HOST_PATH)
+#   build/host-qt/        the Qt tools for this machine, laid out as a
+#                         target Qt is; install/ is the QT_HOST_PATH
 #   build/<kind>-qt/      one target Qt: src/ (a patched copy of the source),
-#                         build/, install/
+#                         build/, install/ (the prefix the game builds with)
+#   build/emsdk/          the web kind's stand-in for emscripten's SDK
 #
 # A target Qt of kind <kind> (windows, web) is made from:
 #   cmake/<kind>-qt-options.cmake            its features and settings (-C)
@@ -50,7 +52,7 @@
 #
 # Builds run with RUPINA_JOBS jobs, the machine's cores when it is not set.
 # Needs: cmake, ninja, perl (Qt's header generator), a host C++ compiler,
-# dpkg-dev (dpkg-source), and for each kind its compilers.
+# patch, dpkg-dev (dpkg-source), and for each kind its compilers.
 
 RUPINA_QT_VERSION=6.4.2+dfsg-10
 # The Debian release whose archive carries that source.
