@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
-# The static Qt for Windows that scripts/windows builds: what the game uses
+# The static Qt for Windows that scripts/windows builds (through
+# scripts/qt.sh, which applies scripts/qt-patches/common and
+# scripts/qt-patches/windows to its source first): what the game uses
 # and no more (Core, Gui, Widgets, the Windows platform plugin, the GIF, ICO
 # and JPEG readers), so that its first build stays as short as it can.
 macro(rupina_qt_set name value)
@@ -14,9 +16,8 @@ rupina_qt_set(CMAKE_BUILD_TYPE Release)
 # datum, and programs linked against them drop the unused ones.
 rupina_qt_set(FEATURE_optimize_size ON)
 rupina_qt_set(BUILD_SHARED_LIBS OFF)
-# The host's Qt 6.4.2 runs moc, rcc and uic for the cross-build.
-rupina_qt_set(QT_HOST_PATH /usr)
-rupina_qt_set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+# moc, rcc and uic for the cross-build are the host tools scripts/qt.sh
+# builds from the same source; it names them (QT_HOST_PATH).
 rupina_qt_set(QT_BUILD_EXAMPLES OFF)
 rupina_qt_set(QT_BUILD_TESTS OFF)
 rupina_qt_set(QT_BUILD_BENCHMARKS OFF)

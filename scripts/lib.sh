@@ -35,12 +35,12 @@ RUPINA_TEST_PACKAGES=(
 )
 
 # What scripts/windows adds to build the game for Windows: mingw-w64 (the
-# posix flavour, for std::thread), the resource compiler, Perl for Qt's
-# header generator, icoutils to read the program's resources back, and Wine
-# to run what it built, with the GStreamer plugins through which Wine's
-# winmm decodes MP3, and NSIS to make the installer.
+# posix flavour, for std::thread), the resource compiler, g++, patch and
+# Perl for the Qt of scripts/qt.sh, icoutils to read the program's
+# resources back, and Wine to run what it built, with the GStreamer plugins
+# through which Wine's winmm decodes MP3, and NSIS to make the installer.
 RUPINA_WINDOWS_PACKAGES=(
-  cmake ninja-build qt6-base-dev qt6-base-dev-tools
+  cmake ninja-build g++ patch
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 perl dpkg-dev wine wine64
   icoutils python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good nsis
 )

@@ -28,7 +28,7 @@ Components: main
 """
 
 CASES = [
-    # (what, files under etc/apt, expected line or None)
+    # (what, files under etc/apt (os-release under etc), expected line or None)
     ("a deb822 stanza, its own keyring",
      {"sources.list.d/debian.sources": DEB822},
      "deb-src [signed-by=/etc/apt/keyrings/mirror.gpg] http://mirror.test/debian bookworm main"),
@@ -50,6 +50,20 @@ CASES = [
                                   " -----BEGIN PGP PUBLIC KEY BLOCK-----\n .\n abc\n"},
      "deb-src [signed-by=%s] http://inline.test/debian bookworm main" % KEYRING),
     ("nothing configured", {}, None),
+    # A Debian 13 machine asked for Debian 12's source.
+    ("another release's machine, its own mirror",
+     {"os-release": 'PRETTY_NAME="Debian GNU/Linux 13 (trixie)"\nVERSION_CODENAME=trixie\n',
+      "sources.list.d/debian.sources": DEB822.replace("bookworm", "trixie")},
+     "deb-src [signed-by=/etc/apt/keyrings/mirror.gpg] http://mirror.test/debian bookworm main"),
+    ("another release's machine that names a mirror for the release asked",
+     {"os-release": "VERSION_CODENAME=trixie\n",
+      "sources.list": "deb http://own.test/debian trixie main\n"
+                      "deb http://old.test/debian bookworm main\n"},
+     "deb-src [signed-by=%s] http://old.test/debian bookworm main" % KEYRING),
+    ("another release's machine with only its security suite",
+     {"os-release": "VERSION_CODENAME=trixie\n",
+      "sources.list": "deb http://sec.test/debian-security trixie-security main\n"},
+     None),
 ]
 
 
@@ -58,7 +72,8 @@ class DebSrcLine(unittest.TestCase):
         for what, files, expected in CASES:
             with self.subTest(what), tempfile.TemporaryDirectory() as root:
                 for name, text in files.items():
-                    path = os.path.join(root, "etc", "apt", name)
+                    path = os.path.join(root, "etc", *([] if name == "os-release" else ["apt"]),
+                                        name)
                     os.makedirs(os.path.dirname(path), exist_ok=True)
                     with open(path, "w", encoding="utf-8") as f:
                         f.write(text)
