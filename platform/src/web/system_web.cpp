@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "rupina/platform/system.hpp"
-
 #include <emscripten.h>
 
+#include "rupina/platform/system.hpp"
 #include "rupina/platform/web_mci.hpp"
 #include "rupina/platform/web_url_launcher.hpp"
 

@@ -16,8 +16,7 @@ namespace rupina::platform {
 void WebMci::sendMci(std::string_view command) {
     const auto parsed = readMciCommand(command);
     if (!parsed) return;
-    rupina_send_tune_command(parsed->verb == MciCommand::Verb::close ? 1 : 0,
-                             parsed->name.c_str());
+    rupina_send_tune_command(parsed->verb == MciCommand::Verb::close ? 1 : 0, parsed->name.c_str());
 }
 
 }  // namespace rupina::platform
