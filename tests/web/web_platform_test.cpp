@@ -57,12 +57,12 @@ TEST_F(WebPlatform, TheGamesFourCommandsReachThePageAsVerbAndName) {
 
 TEST_F(WebPlatform, ACommandTheGameDoesNotKnowIsOneLineAndNothingForThePage) {
     const char* const unknown[] = {
-        "play game.mp3",           // no quotes
-        R"(stop "game.mp3")",      // no such verb
-        R"(play "../game.mp3")",   // not a file in the page's folder
-        R"(play "a/game.mp3")",    // nor below it
-        R"(play "game.mp3" x)",    // something after the name
-        R"(play "")",              // no name
+        "play game.mp3",          // no quotes
+        R"(stop "game.mp3")",     // no such verb
+        R"(play "../game.mp3")",  // not a file in the page's folder
+        R"(play "a/game.mp3")",   // nor below it
+        R"(play "game.mp3" x)",   // something after the name
+        R"(play "")",             // no name
     };
     for (const char* command : unknown) {
         rupina::platform::WebMci mci;
@@ -82,8 +82,8 @@ TEST_F(WebPlatform, TheHomePageOpensInANewTabThatCannotReachTheGame) {
 
 TEST_F(WebPlatform, OnlyAWebAddressIsOpened) {
     rupina::platform::WebUrlLauncher browser;
-    for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "https://a b/",
-                                "//rupina.example.com/"}) {
+    for (const char* address :
+         {"javascript:alert(1)", "file:///etc/passwd", "https://a b/", "//rupina.example.com/"}) {
         testing::internal::CaptureStderr();
         browser.open(address);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
