@@ -59,6 +59,10 @@ foreach(feature IN ITEMS
   rupina_qt_set(FEATURE_${feature} OFF)
 endforeach()
 rupina_qt_set(FEATURE_desktopservices ON)
+# Qt 6.4's page platform has no bridge to a screen reader (the browser's
+# accessibility tree is not fed), so Qt's accessibility would be code no one
+# reaches, downloaded before every first frame.
+rupina_qt_set(FEATURE_accessibility OFF)
 
 # A browser has no system libraries either: Qt's own copies go in.
 foreach(library IN ITEMS zlib pcre2 png jpeg doubleconversion freetype)
