@@ -63,6 +63,10 @@ rupina_qt_set(FEATURE_desktopservices ON)
 # accessibility tree is not fed), so Qt's accessibility would be code no one
 # reaches, downloaded before every first frame.
 rupina_qt_set(FEATURE_accessibility OFF)
+# A page's Qt draws in Fusion (its theme asks for nothing else, and the game
+# asks for Fusion by name for the coloured button). The Windows look would
+# still come along, through the style factory that names it.
+rupina_qt_set(FEATURE_style_windows OFF)
 
 # A browser has no system libraries either: Qt's own copies go in.
 foreach(library IN ITEMS zlib pcre2 png jpeg doubleconversion freetype)
