@@ -7,8 +7,9 @@
 //
 //   rupina_poster OUT.jpg
 //
-// QT_SCALE_FACTOR sets how many pixels a design pixel gets (the page asks
-// for 2, so the poster is as sharp as the game on most phones).
+// QT_SCALE_FACTOR would give a design pixel more pixels; scripts/web leaves
+// it at one: the poster shows only until the game's first frame, and every
+// byte of it comes before that frame.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
