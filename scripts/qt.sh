@@ -12,9 +12,11 @@
 #
 # Everything lives under build/:
 #   build/qt-source/      the pristine source, fetched once, never changed
-#   build/host-qt/        the Qt tools for this machine (QT_HOST_PATH)
+#   build/host-qt/        the Qt tools for this machine, laid out as a
+#                         target Qt is; install/ is the QT_HOST_PATH
 #   build/<kind>-qt/      one target Qt: src/ (a patched copy of the source),
-#                         build/, install/
+#                         build/, install/ (the prefix the game builds with)
+#   build/emsdk/          the web kind's stand-in for emscripten's SDK
 #
 # A target Qt of kind <kind> (windows, web) is made from:
 #   cmake/<kind>-qt-options.cmake            its features and settings (-C)
@@ -50,7 +52,7 @@
 #
 # Builds run with RUPINA_JOBS jobs, the machine's cores when it is not set.
 # Needs: cmake, ninja, perl (Qt's header generator), a host C++ compiler,
-# dpkg-dev (dpkg-source), and for each kind its compilers.
+# patch, dpkg-dev (dpkg-source), and for each kind its compilers.
 
 RUPINA_QT_VERSION=6.4.2+dfsg-10
 # The Debian release whose archive carries that source.
@@ -137,6 +139,34 @@ _rupina_qt_patched_source() {
   mv "$dest.partial" "$dest"
 }
 
+# What a Qt of <kind> built with the CMake arguments given is stamped with:
+# the source's version, then a hash of every input's name and content (in
+# the order they take effect), of the host tools' own stamp and of the
+# arguments.
+_rupina_qt_stamp() {
+  local kind=$1 file
+  shift
+  local inputs=()
+  while IFS= read -r file; do
+    if [ ! -f "$file" ]; then
+      echo "rupina: $file is missing" >&2
+      return 1
+    fi
+    inputs+=("$file")
+  done < <(_rupina_qt_inputs "$kind")
+  if [ "$kind" != host ] && [ ! -f "$RUPINA_QT_HOST_PATH/.rupina-qt" ]; then
+    echo "rupina: no Qt host tools at $RUPINA_QT_HOST_PATH" >&2
+    return 1
+  fi
+  echo "$RUPINA_QT_VERSION $( (
+    for file in "${inputs[@]}"; do
+      printf '%s %s\n' "${file#"$RUPINA_ROOT"/}" "$(sha256sum <"$file" | cut -d' ' -f1)"
+    done
+    [ "$kind" = host ] || cat "$RUPINA_QT_HOST_PATH/.rupina-qt"
+    printf '%s\n' "$@"
+  ) | sha256sum | cut -d' ' -f1)"
+}
+
 # Builds the Qt of <kind> (host, windows, web) into build/<kind>-qt/install
 # unless the stamp there says it is made from the same inputs. Sets
 # _rupina_qt_prefix.
@@ -151,7 +181,7 @@ _rupina_qt_make() {
     echo "rupina: no options for a Qt of kind $kind (${options#"$RUPINA_ROOT"/})" >&2
     return 1
   fi
-  local args=("$@") file
+  local args=("$@")
   case $kind in
     host) ;;
     windows) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_ROOT/cmake/mingw-w64.cmake" "${args[@]}") ;;
@@ -168,23 +198,8 @@ _rupina_qt_make() {
     args=(-DQT_HOST_PATH="$RUPINA_QT_HOST_PATH"
       -DQT_HOST_PATH_CMAKE_DIR="$RUPINA_QT_HOST_PATH/lib/cmake" "${args[@]}")
   fi
-  # The stamp: the source's version, then a hash of every input's name and
-  # content, of the host tools' own stamp and of the arguments.
-  local inputs=() wanted
-  while IFS= read -r file; do
-    if [ ! -f "$file" ]; then
-      echo "rupina: $file is missing" >&2
-      return 1
-    fi
-    inputs+=("$file")
-  done < <(_rupina_qt_inputs "$kind")
-  wanted="$RUPINA_QT_VERSION $( (
-    for file in "${inputs[@]}"; do
-      printf '%s %s\n' "${file#"$RUPINA_ROOT"/}" "$(sha256sum <"$file" | cut -d' ' -f1)"
-    done
-    [ "$kind" = host ] || cat "$RUPINA_QT_HOST_PATH/.rupina-qt"
-    printf '%s\n' "${args[@]}"
-  ) | sha256sum | cut -d' ' -f1)"
+  local wanted
+  wanted=$(_rupina_qt_stamp "$kind" "${args[@]}") || return 1
   local stamp="$prefix/.rupina-qt"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
     return 0
