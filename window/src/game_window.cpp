@@ -265,7 +265,10 @@ void GameWindow::firstFrameShown() {
     // The first frame drew every tile at both of its sizes; their scaled
     // copies are what is drawn from now on.
     pictures_.dropDecodedPixels();
+#ifndef Q_OS_WASM
+    // A page shows no window icon: a web build carries none.
     setWindowIcon(iconFromIcoFile(QStringLiteral(":/pictures/rupina.ico")));
+#endif
     emit firstFrame();
 }
 
