@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <QGuiApplication>
+// A page's Qt has no threads, nor their pool.
+#if QT_CONFIG(thread)
 #include <QThreadPool>
+#endif
 #include <cstdlib>
 #include <optional>
 
@@ -46,7 +49,9 @@ int main(int argc, char* argv[]) {
     // game's picture work comes in bursts (the start, a resize, the
     // celebration), and between them each helper is memory held for nothing:
     // about a MiB apiece under Wine. They go a second after their last job.
+#if QT_CONFIG(thread)
     QThreadPool::globalInstance()->setExpiryTimeout(1000);
+#endif
 
     rupina::platform::QtClock clock;
     // The machine's own sound and browser, whichever system this is.
@@ -60,8 +65,10 @@ int main(int argc, char* argv[]) {
 
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);
     QObject::connect(&session, &rupina::window::GameSession::closed, &app, &QCoreApplication::quit);
-    QObject::connect(&session, &rupina::window::GameSession::firstFrame, &app,
-                     [&sound] { sound.release(); });
+    QObject::connect(&session, &rupina::window::GameSession::firstFrame, &app, [&sound] {
+        sound.release();
+        rupina::platform::gameIsOnScreen();
+    });
     session.start();
     return QApplication::exec();
 }

@@ -45,6 +45,22 @@ RUPINA_WINDOWS_PACKAGES=(
   icoutils python3 gstreamer1.0-plugins-base gstreamer1.0-plugins-good nsis
 )
 
+# What scripts/web adds to build the game for a web page: Debian's
+# emscripten (with binaryen's optimiser and the node modules its tools run
+# with), g++, patch and Perl for the Qt of scripts/qt.sh, and brotli for the
+# site's precompressed copies. The page's poster is drawn by the Linux game,
+# so the Linux build's packages come too (RUPINA_RUN_PACKAGES).
+RUPINA_WEB_PACKAGES=(
+  cmake ninja-build g++ patch perl dpkg-dev python3
+  emscripten binaryen nodejs node-acorn brotli
+)
+
+# What the tests add for the web pieces that need no Qt: emscripten to build
+# the core's tests and the page's sound piece, node to run them.
+RUPINA_WEB_TEST_PACKAGES=(
+  emscripten binaryen nodejs node-acorn googletest
+)
+
 # What the tests add for the Windows pieces that need no Qt: the same
 # compilers, GoogleTest's sources to build for Windows, Wine to run them, and
 # NSIS with Python to make the installer and check it and the zip.

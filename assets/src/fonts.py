@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The two faces the game carries in its resources: small subsets of freely
-licensed Debian fonts holding exactly the characters the game can show.
+licensed Debian fonts holding exactly the characters the game can show; and
+the face of the web page's one sentence for a browser that cannot run the
+game, which a machine without Japanese fonts would otherwise show as boxes.
 
-    Rupina Gothic  (from Noto Sans CJK JP Bold)  the buttons, the title, the caption
-    Rupina Pop     (from RocknRoll One)          the clock and the scrolling message
+    Rupina Gothic  (from Noto Sans CJK JP Bold)     the buttons, the title, the caption
+    Rupina Pop     (from RocknRoll One)             the clock and the scrolling message
+    Rupina Page    (from Noto Sans CJK JP Regular)  the web page's sentence (app/web/)
 
 The characters are read from the game's own sources: every text of the form's
 design table, the congratulations the title can turn into, and the digits the
@@ -35,6 +38,12 @@ FACES = (
          notice="Copyright 2014-2021 Adobe (http://www.adobe.com/), with Reserved Font Name 'Source'.\n"
                 "Noto is a trademark of Google Inc.\n"
                 "Rupina Gothic is a subset of Noto Sans CJK JP Bold, renamed as the licence asks\n"
+                "of a Modified Version."),
+    dict(file="rupina-page.otf", family="Rupina Page", style="Regular",
+         source="Noto Sans CJK JP", source_style="Regular", texts="page",
+         notice="Copyright 2014-2021 Adobe (http://www.adobe.com/), with Reserved Font Name 'Source'.\n"
+                "Noto is a trademark of Google Inc.\n"
+                "Rupina Page is a subset of Noto Sans CJK JP Regular, renamed as the licence asks\n"
                 "of a Modified Version."),
     dict(file="rupina-pop.ttf", family="Rupina Pop", style="Regular",
          source="RocknRoll One", source_style="Regular",
@@ -76,6 +85,20 @@ def characters(root: str) -> str:
     chars = set(DIGITS) | {" ", "\u3000"}
     for text in game_texts(root):
         chars.update(text)
+    return "".join(sorted(chars))
+
+
+def page_characters(root: str) -> str:
+    """Every character of the web page's text for a browser that cannot run
+    the game (its element with id "missing"), and the ASCII ones, so that
+    the face draws the whole of it alike."""
+    with open(os.path.join(root, "app/web/index.html.in"), encoding="utf-8") as f:
+        page = f.read()
+    found = re.search(r'<div id="missing">(.*?)</div>', page, re.S)
+    if not found:
+        raise FontError("app/web/index.html.in has no text for a browser that cannot run the game")
+    text = re.sub(r"<[^>]*>|@[A-Z_]+@", "", found.group(1))
+    chars = {c for c in text if ord(c) > 127} | {chr(c) for c in range(0x20, 0x7f)}
     return "".join(sorted(chars))
 
 
@@ -173,13 +196,13 @@ def subset(path: str, index: int, chars: str, out: str, face: dict):
 def make(root: str, out_dir: str) -> list[str]:
     """Writes every face and its licence to out_dir; returns the files written."""
     os.makedirs(out_dir, exist_ok=True)
-    chars = characters(root)
+    chars = {"game": characters(root), "page": page_characters(root)}
     written = []
     for face in FACES:
         path, index = locate(face["source"], face["source_style"])
         target = os.path.join(out_dir, face["file"])
         try:
-            subset(path, index, chars, target, face)
+            subset(path, index, chars[face.get("texts", "game")], target, face)
         except subprocess.CalledProcessError as e:
             raise FontError(f"pyftsubset could not cut {face['source']}: "
                             f"{e.stderr.decode(errors='replace').strip().splitlines()[-1:]}") from e

@@ -16,7 +16,11 @@ constexpr int kMargin = 3;  // px between the caption and the button's edge
 
 CaptionButton::CaptionButton(const QString& caption, QWidget* parent) : QPushButton(parent) {
     setText(caption);
+#if QT_CONFIG(accessibility)
+    // A screen reader reads the caption as one line. (A page's Qt feeds no
+    // screen reader, and is built without accessibility.)
     setAccessibleName(caption.simplified());
+#endif
 }
 
 QStringList CaptionButton::captionLines() const {

@@ -39,6 +39,13 @@ GameWindow::GameWindow(Form& form, const PictureLibrary& pictures, QWidget* pare
     setWindowIcon(QIcon(QStringLiteral(":/icons/rupina-32.png")));
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+#ifdef Q_OS_WASM
+    // On a page the page is the frame: Qt would draw a title bar of its own,
+    // with a close button that ends the game and leaves a still picture (and
+    // draws it again after a restart unless told the window has no frame at
+    // all, nor any of the frame's buttons).
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+#endif
     resize(designClientSize());
 
     auto makeButton = [this](const ControlDesign& d) {

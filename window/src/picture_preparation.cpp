@@ -34,7 +34,10 @@ void PicturePreparation::firstFrameShown() {
     // The first frame drew every tile at both of its sizes; their scaled
     // copies are what is drawn from now on.
     pictures_.dropDecodedPixels();
+#ifndef Q_OS_WASM
+    // A page shows no window icon: a web build carries none.
     window_.setWindowIcon(iconFromIcoFile(QStringLiteral(":/pictures/rupina.ico")));
+#endif
     emit firstFrame();
 }
 

@@ -30,4 +30,6 @@ void giveBackFreedMemory() {
 #endif
 }
 
+void gameIsOnScreen() {}
+
 }  // namespace rupina::platform

@@ -17,5 +17,6 @@ std::unique_ptr<UrlLauncher> makeSystemUrlLauncher() {
 // large freed blocks back by itself.
 void shareOneHeapAcrossThreads() {}
 void giveBackFreedMemory() {}
+void gameIsOnScreen() {}
 
 }  // namespace rupina::platform

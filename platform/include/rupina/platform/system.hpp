@@ -26,4 +26,8 @@ void shareOneHeapAcrossThreads();
 // which the game, once started, never needs again.
 void giveBackFreedMemory();
 
+// The game's first frame is on screen. A web page then takes away the
+// poster it showed while the program loaded; elsewhere nothing happens.
+void gameIsOnScreen();
+
 }  // namespace rupina::platform
