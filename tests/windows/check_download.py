@@ -18,12 +18,22 @@
         Runs the uninstaller the key names, silently, and checks that the
         files, the shortcut and the key are gone, listing whatever is left.
 
+    check_download.py blocked SETUP STATE
+        While the installed game runs (it holds its running mark): the
+        installer run silently ends with 2 and changes nothing, the
+        uninstaller run silently removes nothing, and run in place (_?=, the
+        way its exit code can be read) ends with 2.
+
     check_download.py roundtrip SETUP PROGRAM
-        install, then uninstall, in a fresh Wine prefix of its own that is
-        removed after.
+        In a fresh Wine prefix of its own, removed after: the installer on
+        Windows 7 stops with 2 and writes nothing; install; with the
+        installed PROGRAM (a stand-in that holds the game's running mark
+        when given "hold") running, blocked; the stand-in closed, the
+        install again replaces the files; uninstall.
 
 Exits 1 with one line per fault found.
 """
+import hashlib
 import json
 import os
 import re
@@ -31,6 +41,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -218,9 +229,115 @@ def check_setup_resources(setup, faults):
     faults.check(built == designed, "the installer's icon is not the game's")
 
 
+def install_state(folder):
+    """The install folder's files with their contents' digests, the
+    Start-menu shortcut's and the uninstall key's, for a before and after."""
+    unix_folder = unix_path(folder)
+    files = {}
+    if os.path.isdir(unix_folder):
+        for name in sorted(os.listdir(unix_folder)):
+            with open(os.path.join(unix_folder, name), "rb") as f:
+                files[name] = hashlib.sha256(f.read()).hexdigest()
+    return files
+
+
+def set_windows_version(version):
+    wine("winecfg", "/v", version)
+
+
+def old_windows(setup, faults):
+    """On Windows 7 (what Wine's own prefixes say they are) the installer
+    stops at once: exit 2, nothing in the user's programs, no key."""
+    set_windows_version("win7")
+    try:
+        local = windows_variable("LOCALAPPDATA")
+        started = wine(setup, "/S")
+        wait_for_wine()
+        faults.check(started.returncode == 2,
+                     "on Windows 7 the installer ended with %d, not 2" % started.returncode)
+        faults.check(not os.path.exists(unix_path(local + r"\Programs\rupina")),
+                     "on Windows 7 the installer wrote the install folder")
+        faults.check(export_key(UNINSTALL_KEY) is None, "on Windows 7 the installer wrote its key")
+    finally:
+        set_windows_version("win10")
+
+
+def blocked(setup, state_path):
+    """What the installer and the uninstaller do while the game runs."""
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    folder = state["folder"]
+    # A mark on a tune shows whether the installer wrote it again.
+    tune = os.path.join(unix_path(folder), "game.mp3")
+    with open(tune, "ab") as f:
+        f.write(b"left by the test")
+    before = install_state(folder)
+    key_before = export_key(UNINSTALL_KEY)
+    shortcut = unix_path(state["shortcut"])
+
+    def unchanged(step):
+        faults.check(install_state(folder) == before, "%s changed the install folder" % step)
+        faults.check(export_key(UNINSTALL_KEY) == key_before, "%s changed the uninstall key" % step)
+        faults.check(os.path.exists(shortcut), "%s removed the shortcut" % step)
+
+    # wine returns when the installer has ended (waiting for the whole of
+    # Wine would wait for the game).
+    started = wine(setup, "/S")
+    faults.check(started.returncode == 2,
+                 "the installer ended with %d over the running game, not 2" % started.returncode)
+    unchanged("the installer")
+    program, _, arguments = state["uninstall"].partition('" ')
+    program = program.strip('"')
+    ended = wine(program, *arguments.split())
+    # NSIS's uninstaller hands over to a copy of itself and ends with 0
+    # before the copy has looked at anything.
+    faults.check(ended.returncode == 0, "the uninstaller ended with %d" % ended.returncode)
+    # The uninstaller goes on in a copy of itself; its end is waited for
+    # (wineserver -w would wait for the game too).
+    faults.check(wait_for_uninstaller_copy(), "the uninstaller's copy did not end within 60 s")
+    unchanged("the uninstaller")
+    in_place = wine(program, *arguments.split(), "_?=" + folder)
+    faults.check(in_place.returncode == 2,
+                 "the uninstaller run in place ended with %d, not 2" % in_place.returncode)
+    unchanged("the uninstaller run in place")
+    if not faults.lines:
+        print("while the game runs: installer 2, uninstaller 0 (its copy 2 in place), nothing changed")
+    return faults.finish("blocked")
+
+
+def uninstaller_copies():
+    """The processes of this Wine prefix that run NSIS's uninstaller copy
+    (in Temp\\~nsuN.tmp), read from /proc: Wine's tasklist lists nothing."""
+    prefix = ("WINEPREFIX=" + os.environ.get("WINEPREFIX", "")).encode()
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            command = read("/proc/%s/cmdline" % pid)
+            environment = read("/proc/%s/environ" % pid).split(b"\0")
+        except OSError:
+            continue
+        if b"\\~nsu" in command and prefix in environment:
+            found.append(pid)
+    return found
+
+
+def wait_for_uninstaller_copy():
+    """Until the uninstaller's copy of itself has ended. The uninstaller
+    has started it before it ends itself."""
+    deadline = time.monotonic() + 60
+    while uninstaller_copies():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def install(setup, program, state_path):
     faults = Faults()
     check_setup_resources(setup, faults)
+    # Wine's prefixes say Windows 7, where the installer stops.
+    set_windows_version("win10")
     local = windows_variable("LOCALAPPDATA")
     roaming = windows_variable("APPDATA")
     profile = windows_variable("USERPROFILE")
@@ -316,11 +433,44 @@ def roundtrip(setup, program):
         os.makedirs(os.environ["WINEPREFIX"])
         try:
             wine("wineboot", "-i")
-            status = install(setup, program, state)
+            faults = Faults()
+            old_windows(setup, faults)
+            status = faults.finish("old windows")
+            status = install(setup, program, state) or status
+            status = running_roundtrip(setup, program, state) or status
             return uninstall(state) or status
         finally:
             subprocess.run(["wineserver", "-k"], capture_output=True, timeout=60)
             subprocess.run(["wineserver", "-w"], capture_output=True, timeout=60)
+
+
+def running_roundtrip(setup, program, state_path):
+    """With the installed stand-in holding the running mark: blocked; then,
+    once it has closed, the installer replaces the files again."""
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    folder = state["folder"]
+    game = subprocess.Popen(["wine", os.path.join(unix_path(folder), "rupinahp.exe"), "hold"],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        held = game.stdout.readline()
+        if not faults.check(held.strip() == b"held", "the stand-in did not hold the mark: %r" % held):
+            return faults.finish("running")
+        status = blocked(setup, state_path)
+    finally:
+        game.stdin.close()
+        game.wait(timeout=60)
+    started = wine(setup, "/S")
+    wait_for_wine()
+    faults.check(started.returncode == 0,
+                 "the installer ended with %d once the game had closed" % started.returncode)
+    tune = os.path.join(unix_path(folder), "game.mp3")
+    faults.check(b"left by the test" not in read(tune),
+                 "the installer did not write game.mp3 again once the game had closed")
+    faults.check(read(os.path.join(unix_path(folder), "rupinahp.exe")) == read(program),
+                 "the installed program is not the one built")
+    return faults.finish("running") or status
 
 
 def main(argv):
@@ -330,6 +480,8 @@ def main(argv):
         return install(*argv[2:])
     if len(argv) == 3 and argv[1] == "uninstall":
         return uninstall(argv[2])
+    if len(argv) == 4 and argv[1] == "blocked":
+        return blocked(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "roundtrip":
         return roundtrip(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
