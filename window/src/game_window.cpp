@@ -245,7 +245,7 @@ void GameWindow::prepareNextHiddenPicture() {
         if (qreal(source.width()) * source.height() <
             kPreparedAheadFrom * target.width() * target.height() * ratio * ratio)
             continue;
-        scaled(*picture, target.size(), ratio);
+        scaled(*picture, deviceRect(target, ratio).size(), ratio);
         QTimer::singleShot(0, this, &GameWindow::prepareNextHiddenPicture);
         return;
     }
@@ -283,8 +283,7 @@ void GameWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
-const QPixmap& GameWindow::scaled(const QtPicture& picture, QSize size, qreal ratio) {
-    const QSize device = size * ratio;
+const QPixmap& GameWindow::scaled(const QtPicture& picture, QSize device, qreal ratio) {
     const auto key = std::make_tuple(picture.pixelsKey(), device.width(), device.height());
     auto found = scaledCache_.find(key);
     if (found == scaledCache_.end()) {
@@ -305,12 +304,26 @@ const QPixmap& GameWindow::scaled(const QtPicture& picture, QSize size, qreal ra
 void GameWindow::drawImage(QPainter& painter, const Control& image) {
     const QRect target = drawnRect(image.rect());
     if (target.isEmpty()) return;
-    if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture()))
-        painter.drawPixmap(target.topLeft(), scaled(*picture, target.size(), devicePixelRatioF()));
+    // Where a pixel of the form is not a whole number of device pixels (120
+    // and 144 dpi), the picture fills exactly the device pixels of its cell
+    // and its frame is one device pixel on each of its outermost rows and
+    // columns: drawn where the pixel's edges fell, a frame came out one or
+    // two device pixels wide, and two neighbours' frames ran into each other.
+    const qreal ratio = devicePixelRatioF();
+    const QRect device = deviceRect(target, ratio);
+    const auto logical = [ratio](const QRect& r) {
+        return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
+    };
+    if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture())) {
+        const QPixmap& pixmap = scaled(*picture, device.size(), ratio);
+        painter.drawPixmap(logical(device), pixmap, QRectF(pixmap.rect()));
+    }
     if (image.border()) {
-        painter.setPen(QPen(Qt::black, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(target.adjusted(0, 0, -1, -1));
+        const QColor black(Qt::black);
+        painter.fillRect(logical(QRect(device.left(), device.top(), device.width(), 1)), black);
+        painter.fillRect(logical(QRect(device.left(), device.bottom(), device.width(), 1)), black);
+        painter.fillRect(logical(QRect(device.left(), device.top(), 1, device.height())), black);
+        painter.fillRect(logical(QRect(device.right(), device.top(), 1, device.height())), black);
     }
 }
 

@@ -82,7 +82,7 @@ protected:
 private:
     void drawImage(QPainter& painter, const Control& image);
     void drawLabel(QPainter& painter, const Control& label);
-    const QPixmap& scaled(const QtPicture& picture, QSize size, qreal ratio);
+    const QPixmap& scaled(const QtPicture& picture, QSize device, qreal ratio);
     // Decodes and scales the next picture hidden until the win that is
     // far larger than it is drawn, one per turn of the event loop, so that
     // neither the first frame nor the winning click waits for its decoding.
