@@ -153,13 +153,23 @@ def export_key(key):
 
 
 def parse_lnk(data):
-    """The target, working folder and icon of a shell link (.lnk) file."""
+    """The target, working folder and icon of a shell link (.lnk) file.
+
+    The target is read from the Unicode names the link carries: its link
+    info's Unicode path where it has one, else the long names of its item
+    list. The link info's other path is in the code page of the system that
+    wrote it, which a folder in Japanese does not survive (Wine writes "???"
+    for what it cannot hold); it is read only when nothing else names the
+    target."""
     if len(data) < 76 or struct.unpack_from("<I", data, 0)[0] != 0x4C:
         raise ValueError("not a shell link")
     flags = struct.unpack_from("<I", data, 20)[0]
     at = 76
-    if flags & 0x1:  # an item ID list: skipped, the link info names the target
-        at += 2 + struct.unpack_from("<H", data, at)[0]
+    from_items = None
+    if flags & 0x1:  # an item ID list
+        size = struct.unpack_from("<H", data, at)[0]
+        from_items = item_list_path(data[at + 2:at + 2 + size])
+        at += 2 + size
     target = None
     if flags & 0x2:
         size, header, info_flags, _, base_at, _, suffix_at = struct.unpack_from("<7I", data, at)
@@ -167,10 +177,14 @@ def parse_lnk(data):
         if info_flags & 0x1:
             if header >= 0x24:
                 base_u, suffix_u = struct.unpack_from("<2I", info, 28)
-                target = (c_wstring(info, base_u) + c_wstring(info, suffix_u))
+                target = c_wstring(info, base_u) + c_wstring(info, suffix_u)
+            elif from_items:
+                target = from_items
             else:
                 target = c_string(info, base_at) + c_string(info, suffix_at)
         at += size
+    elif from_items:
+        target = from_items
     strings = {}
     unicode = bool(flags & 0x80)
     for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "arguments"),
@@ -183,6 +197,48 @@ def parse_lnk(data):
             strings[name] = raw.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
             at += count * width
     return {"target": target, **strings}
+
+
+def item_list_path(items):
+    """The path an item ID list leads to, from its drive item and the long
+    (Unicode) names of its file and folder items, or None."""
+    drive, names, at = None, [], 0
+    while at + 2 <= len(items):
+        size = struct.unpack_from("<H", items, at)[0]
+        if size < 3:
+            break
+        item = items[at:at + size]
+        kind = item[2]
+        if kind & 0x70 == 0x20:  # a drive: its letter and colon, in ASCII
+            drive = item[3:item.index(b"\0", 3)].decode("ascii").rstrip("\\")
+        elif kind & 0x70 == 0x30:  # a file or a folder
+            name = long_name(item)
+            if name is None:
+                return None
+            names.append(name)
+        at += size
+    if drive is None or not names:
+        return None
+    return "\\".join([drive] + names)
+
+
+def long_name(item):
+    """A file or folder item's long name, from its extension block: the
+    block's last two bytes give where it starts in the item, and the name is
+    the UTF-16 string that ends the block (file names hold no control
+    characters, which the block's header before the name begins with)."""
+    if len(item) < 4:
+        return None
+    block_at = struct.unpack_from("<H", item, len(item) - 2)[0]
+    if not 4 <= block_at < len(item) - 4:
+        return None
+    end = len(item) - 4  # the name's terminating zero unit
+    if item[end:end + 2] != b"\0\0":
+        return None
+    start = end
+    while start - 2 >= block_at + 8 and struct.unpack_from("<H", item, start - 2)[0] >= 0x20:
+        start -= 2
+    return item[start:end].decode("utf-16-le") if start < end else None
 
 
 def c_string(data, at):
