@@ -276,7 +276,10 @@ def check_setup_resources(setup, faults):
     faults.check(version["file_version"] == (1, 0, 0, 0) and version["product_version"] == (1, 0, 0, 0),
                  "the installer's version is %s, not 1.0.0.0" % (version["file_version"],))
     expected = {"ProductName": "rupina", "FileVersion": "1.00", "ProductVersion": "1.00",
-                "OriginalFilename": os.path.basename(setup)}
+                "OriginalFilename": os.path.basename(setup),
+                # The same maker as the game's own record names.
+                "CompanyName": check_exe_resources.PUBLISHER,
+                "LegalCopyright": check_exe_resources.COPYRIGHT}
     for key, value in expected.items():
         got = version["strings"].get(key)
         faults.check(got == value, "the installer's %s is %r, not %r" % (key, got, value))
