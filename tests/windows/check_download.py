@@ -301,7 +301,11 @@ def install_state(folder):
 
 
 def set_windows_version(version):
+    """Which Windows the prefix says it is; everything Wine started for the
+    change has ended when it returns (this is never called while a game
+    runs)."""
     wine("winecfg", "/v", version)
+    wait_for_wine()
 
 
 def old_windows(setup, faults):
@@ -313,7 +317,8 @@ def old_windows(setup, faults):
         started = wine(setup, "/S")
         wait_for_wine()
         faults.check(started.returncode == 2,
-                     "on Windows 7 the installer ended with %d, not 2" % started.returncode)
+                     "on Windows 7 the installer ended with %d, not 2 (%s)"
+                     % (started.returncode, started.stderr.decode(errors="replace").strip()[-200:]))
         faults.check(not os.path.exists(unix_path(local + r"\Programs\rupina")),
                      "on Windows 7 the installer wrote the install folder")
         faults.check(export_key(UNINSTALL_KEY) is None, "on Windows 7 the installer wrote its key")
@@ -492,6 +497,7 @@ def roundtrip(setup, program):
         os.makedirs(os.environ["WINEPREFIX"])
         try:
             wine("wineboot", "-i")
+            wait_for_wine()
             faults = Faults()
             old_windows(setup, faults)
             status = faults.finish("old windows")
