@@ -24,6 +24,15 @@
         uninstaller run silently removes nothing, and run in place (_?=, the
         way its exit code can be read) ends with 2.
 
+    check_download.py wizard SETUP STATE CLOSE...
+        The same through the wizards, on the X display of $DISPLAY, while
+        the installed game runs: the installer's question to close the game
+        answered Cancel (exit 2, nothing changed); the uninstaller's the same
+        (nothing changed); the installer's again, the game closed with the
+        command CLOSE... (which returns once the game has ended), then Retry:
+        the wizard goes on, installs (the files written again), and its
+        finish page starts the game, which is left running.
+
     check_download.py roundtrip SETUP PROGRAM
         In a fresh Wine prefix of its own, removed after: the installer on
         Windows 7 stops with 2 and writes nothing; install; with the
@@ -397,6 +406,102 @@ def wait_for_uninstaller_copy():
     return True
 
 
+def window_titled(pattern, wider_than=0, timeout=60):
+    """A visible window whose title matches pattern (a regular expression)
+    and that is wider than wider_than pixels, as xdotool finds it; None when
+    none shows within timeout seconds. (Wine gives the wizard the X window
+    its message box had: the width tells them apart.)"""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                               capture_output=True, text=True, timeout=30).stdout.split()
+        for window in found:
+            shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                   capture_output=True, text=True, timeout=30).stdout
+            width = re.search(r"^WIDTH=(\d+)", shape, re.M)
+            if width and int(width.group(1)) > wider_than:
+                return window
+        time.sleep(0.2)
+    return None
+
+
+def press(window, key):
+    """A key pressed as a player presses it, in window (given the focus)."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=30)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", key], capture_output=True, timeout=30)
+
+
+# The question's message box is narrower; the wizard is about 580 pixels wide.
+WIDEST_MESSAGE_BOX = 450
+
+
+def wizard(setup, state_path, close_game):
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    folder = state["folder"]
+    tune = os.path.join(unix_path(folder), "game.mp3")
+    with open(tune, "ab") as f:
+        f.write(b"left by the test")
+    before = install_state(folder)
+    key_before = export_key(UNINSTALL_KEY)
+
+    def unchanged(step):
+        faults.check(install_state(folder) == before, "%s changed the install folder" % step)
+        faults.check(export_key(UNINSTALL_KEY) == key_before, "%s changed the uninstall key" % step)
+
+    # The installer asks before its wizard shows (the message box has the
+    # installer's title); Cancel ends it.
+    installer = subprocess.Popen(["wine", setup], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    box = window_titled(" Setup *$")
+    if faults.check(box, "the installer asked nothing while the game ran"):
+        press(box, "Escape")
+    code = installer.wait(timeout=60)
+    faults.check(code == 2, "the installer's wizard ended with %d on Cancel, not 2" % code)
+    unchanged("the installer's wizard, cancelled,")
+
+    # The uninstaller (its copy in Temp) asks the same.
+    program = state["uninstall"].partition('" ')[0].strip('"')
+    uninstaller = subprocess.Popen(["wine", program], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+    box = window_titled(" Uninstall *$")
+    if faults.check(box, "the uninstaller asked nothing while the game ran"):
+        press(box, "Escape")
+    uninstaller.wait(timeout=60)
+    faults.check(wait_for_uninstaller_copy(), "the uninstaller's copy did not end within 60 s")
+    unchanged("the uninstaller's wizard, cancelled,")
+
+    # Asked again, the player closes the game and chooses Retry: the wizard
+    # goes on to its folder page (Install), installs and finishes, starting
+    # the game from its last page.
+    installer = subprocess.Popen(["wine", setup], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    box = window_titled(" Setup *$")
+    if faults.check(box, "the installer asked nothing while the game ran"):
+        subprocess.run(close_game, timeout=120)
+        press(box, "Return")  # Retry, the first button
+        page = window_titled(" Setup *$", wider_than=WIDEST_MESSAGE_BOX)
+        if faults.check(page, "no wizard after Retry"):
+            press(page, "Return")  # Install
+            deadline = time.monotonic() + 120
+            while b"left by the test" in read(tune) and time.monotonic() < deadline:
+                time.sleep(0.5)
+            faults.check(b"left by the test" not in read(tune),
+                         "the wizard did not write game.mp3 again after Retry")
+            time.sleep(2)  # the progress page goes on to the finish page
+            press(page, "Return")  # Finish, with "Run ルピナ" ticked
+    try:
+        code = installer.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        installer.kill()
+        code = None
+    faults.check(code == 0, "the installer's wizard ended with %s after Retry, not 0" % code)
+    if not faults.lines:
+        print("wizards while the game runs: Cancel leaves everything (installer 2); "
+              "Retry once it is closed installs (0)")
+    return faults.finish("wizard")
+
+
 def install(setup, program, state_path):
     faults = Faults()
     check_setup_resources(setup, faults)
@@ -545,6 +650,8 @@ def main(argv):
         return install(*argv[2:])
     if len(argv) == 3 and argv[1] == "uninstall":
         return uninstall(argv[2])
+    if len(argv) >= 5 and argv[1] == "wizard":
+        return wizard(argv[2], argv[3], argv[4:])
     if len(argv) == 4 and argv[1] == "blocked":
         return blocked(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "roundtrip":
