@@ -35,10 +35,11 @@
 
     check_download.py roundtrip SETUP PROGRAM
         In a fresh Wine prefix of its own, removed after: the installer on
-        Windows 7 stops with 2 and writes nothing; install; with the
-        installed PROGRAM (a stand-in that holds the game's running mark
-        when given "hold") running, blocked; the stand-in closed, the
-        install again replaces the files; uninstall.
+        Windows 7 stops with 2 and writes nothing; install; blocked while
+        PROGRAM (a stand-in that holds the game's running mark when given
+        "hold") runs from its own folder, and again while the installed
+        copy runs; the stand-in closed, the install again replaces the
+        files; uninstall.
 
 Exits 1 with one line per fault found.
 """
@@ -615,22 +616,25 @@ def roundtrip(setup, program):
 
 
 def running_roundtrip(setup, program, state_path):
-    """With the installed stand-in holding the running mark: blocked; then,
-    once it has closed, the installer replaces the files again."""
+    """With the stand-in holding the running mark: blocked, once run from
+    its own folder (the mark alone must stop both, as for a copy of the game
+    unpacked from the zip) and once installed (the mark, and the program's
+    file that Windows keeps); then, once it has closed, the installer
+    replaces the files again."""
     faults = Faults()
     with open(state_path, encoding="utf-8") as f:
         state = json.load(f)
     folder = state["folder"]
-    game = subprocess.Popen(["wine", os.path.join(unix_path(folder), "rupinahp.exe"), "hold"],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    try:
-        held = game.stdout.readline()
-        if not faults.check(held.strip() == b"held", "the stand-in did not hold the mark: %r" % held):
-            return faults.finish("running")
-        status = blocked(setup, state_path)
-    finally:
-        game.stdin.close()
-        game.wait(timeout=60)
+    status = 0
+    for copy in (program, os.path.join(unix_path(folder), "rupinahp.exe")):
+        game = subprocess.Popen(["wine", copy, "hold"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            held = game.stdout.readline()
+            if faults.check(held.strip() == b"held", "%s did not hold the mark: %r" % (copy, held)):
+                status = blocked(setup, state_path) or status
+        finally:
+            game.stdin.close()
+            game.wait(timeout=60)
     started = wine(setup, "/S")
     wait_for_wine()
     faults.check(started.returncode == 0,
