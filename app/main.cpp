@@ -13,6 +13,7 @@
 #include "rupina/platform/failure_line.hpp"
 #include "rupina/platform/identity.hpp"
 #include "rupina/platform/qt_clock.hpp"
+#include "rupina/platform/running_mark.hpp"
 #include "rupina/platform/system.hpp"
 #include "rupina/window/deferred_mci.hpp"
 #include "rupina/window/display_settings.hpp"
@@ -22,6 +23,9 @@
 #include "startup_messages.hpp"
 
 int main(int argc, char* argv[]) {
+    // From the first moment to the last, the installer and the uninstaller
+    // can see the game running and leave its files alone until it is closed.
+    const rupina::platform::RunningMark running;
     rupina::platform::shareOneHeapAcrossThreads();
     // Without a display Qt cannot start: one line says so, not Qt's several.
     std::optional<rupina::app::StartupMessages> startup(std::in_place);

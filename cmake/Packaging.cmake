@@ -12,7 +12,7 @@ include_guard(GLOBAL)
 
 set(CPACK_PACKAGE_NAME rupina)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The rupina developers")
+set(CPACK_PACKAGE_VENDOR "${RUPINA_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "The rupina developers <rupina@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding picture puzzle of the city's bottled tap water")
 # CPack puts each line of this, as it is, under the summary: keep them within

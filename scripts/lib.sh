@@ -92,6 +92,18 @@ rupina_in_private_wine() {
   )
 }
 
+# Every build of one commit gives the same bytes (the Windows program, its
+# zip and installer, the Debian package): the time every file they hold is
+# stamped with is the commit's own, unless the caller has chosen one. Outside
+# a git checkout (an unpacked source) the tools' own fixed times stand.
+rupina_source_date_epoch() {
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$RUPINA_ROOT" log -1 --format=%ct 2>/dev/null) || SOURCE_DATE_EPOCH=
+    [ -n "$SOURCE_DATE_EPOCH" ] || unset SOURCE_DATE_EPOCH
+  fi
+  [ -z "${SOURCE_DATE_EPOCH:-}" ] || export SOURCE_DATE_EPOCH
+}
+
 # Installs whatever of the named Debian packages is missing. Quiet and quick
 # when everything is already there.
 rupina_ensure_packages() {

@@ -19,6 +19,10 @@ set(RUPINA_WINDOWS_DOWNLOAD_DIR ${CMAKE_CURRENT_LIST_DIR})
 # rupina_windows_download(<program target> <output folder>)
 # Sets RUPINA_WINDOWS_ZIP and, where makensis is found, RUPINA_WINDOWS_SETUP
 # in the caller's scope to the files' paths.
+# The zip is packed by make_zip.py, so that every build of one commit gives
+# the same bytes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 function(rupina_windows_download program out_dir)
   set(here ${RUPINA_WINDOWS_DOWNLOAD_DIR})
   set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/download-text)
@@ -63,10 +67,9 @@ function(rupina_windows_download program out_dir)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${out_dir}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${stage}/rupinahp.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${tunes} ${text_files} ${stage}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip rupina
+    COMMAND ${Python3_EXECUTABLE} ${here}/make_zip.py ${zip} ${stage} ${PROJECT_SOURCE_DIR}
     WORKING_DIRECTORY ${stage}/..
-    DEPENDS ${program} ${tunes} ${text_files}
+    DEPENDS ${program} ${tunes} ${text_files} ${here}/make_zip.py
     COMMENT "Packing ${zip}"
     VERBATIM)
   set(outputs ${zip})
@@ -77,8 +80,6 @@ function(rupina_windows_download program out_dir)
     set(RUPINA_SETUP_FILE ${setup})
     set(RUPINA_SETUP_NAME ${setup_name})
     set(RUPINA_ICON ${PROJECT_SOURCE_DIR}/assets/pictures/rupina.ico)
-    set(RUPINA_PUBLISHER "The rupina developers")
-    set(RUPINA_COPYRIGHT "2026 The rupina developers")
     set(RUPINA_SETUP_FILES)
     set(RUPINA_UNINSTALL_FILES)
     foreach(name IN LISTS names)

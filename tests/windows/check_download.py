@@ -18,12 +18,32 @@
         Runs the uninstaller the key names, silently, and checks that the
         files, the shortcut and the key are gone, listing whatever is left.
 
+    check_download.py blocked SETUP STATE
+        While the installed game runs (it holds its running mark): the
+        installer run silently ends with 2 and changes nothing, the
+        uninstaller run silently removes nothing, and run in place (_?=, the
+        way its exit code can be read) ends with 2.
+
+    check_download.py wizard SETUP STATE CLOSE...
+        The same through the wizards, on the X display of $DISPLAY, while
+        the installed game runs: the installer's question to close the game
+        answered Cancel (exit 2, nothing changed); the uninstaller's the same
+        (nothing changed); the installer's again, the game closed with the
+        command CLOSE... (which returns once the game has ended), then Retry:
+        the wizard goes on, installs (the files written again), and its
+        finish page starts the game, which is left running.
+
     check_download.py roundtrip SETUP PROGRAM
-        install, then uninstall, in a fresh Wine prefix of its own that is
-        removed after.
+        In a fresh Wine prefix of its own, removed after: the installer on
+        Windows 7 stops with 2 and writes nothing; install; blocked while
+        PROGRAM (a stand-in that holds the game's running mark when given
+        "hold") runs from its own folder, and again while the installed
+        copy runs; the stand-in closed, the install again replaces the
+        files; uninstall.
 
 Exits 1 with one line per fault found.
 """
+import hashlib
 import json
 import os
 import re
@@ -31,6 +51,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -142,13 +163,23 @@ def export_key(key):
 
 
 def parse_lnk(data):
-    """The target, working folder and icon of a shell link (.lnk) file."""
+    """The target, working folder and icon of a shell link (.lnk) file.
+
+    The target is read from the Unicode names the link carries: its link
+    info's Unicode path where it has one, else the long names of its item
+    list. The link info's other path is in the code page of the system that
+    wrote it, which a folder in Japanese does not survive (Wine writes "???"
+    for what it cannot hold); it is read only when nothing else names the
+    target."""
     if len(data) < 76 or struct.unpack_from("<I", data, 0)[0] != 0x4C:
         raise ValueError("not a shell link")
     flags = struct.unpack_from("<I", data, 20)[0]
     at = 76
-    if flags & 0x1:  # an item ID list: skipped, the link info names the target
-        at += 2 + struct.unpack_from("<H", data, at)[0]
+    from_items = None
+    if flags & 0x1:  # an item ID list
+        size = struct.unpack_from("<H", data, at)[0]
+        from_items = item_list_path(data[at + 2:at + 2 + size])
+        at += 2 + size
     target = None
     if flags & 0x2:
         size, header, info_flags, _, base_at, _, suffix_at = struct.unpack_from("<7I", data, at)
@@ -156,10 +187,14 @@ def parse_lnk(data):
         if info_flags & 0x1:
             if header >= 0x24:
                 base_u, suffix_u = struct.unpack_from("<2I", info, 28)
-                target = (c_wstring(info, base_u) + c_wstring(info, suffix_u))
+                target = c_wstring(info, base_u) + c_wstring(info, suffix_u)
+            elif from_items:
+                target = from_items
             else:
                 target = c_string(info, base_at) + c_string(info, suffix_at)
         at += size
+    elif from_items:
+        target = from_items
     strings = {}
     unicode = bool(flags & 0x80)
     for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "arguments"),
@@ -172,6 +207,48 @@ def parse_lnk(data):
             strings[name] = raw.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
             at += count * width
     return {"target": target, **strings}
+
+
+def item_list_path(items):
+    """The path an item ID list leads to, from its drive item and the long
+    (Unicode) names of its file and folder items, or None."""
+    drive, names, at = None, [], 0
+    while at + 2 <= len(items):
+        size = struct.unpack_from("<H", items, at)[0]
+        if size < 3:
+            break
+        item = items[at:at + size]
+        kind = item[2]
+        if kind & 0x70 == 0x20:  # a drive: its letter and colon, in ASCII
+            drive = item[3:item.index(b"\0", 3)].decode("ascii").rstrip("\\")
+        elif kind & 0x70 == 0x30:  # a file or a folder
+            name = long_name(item)
+            if name is None:
+                return None
+            names.append(name)
+        at += size
+    if drive is None or not names:
+        return None
+    return "\\".join([drive] + names)
+
+
+def long_name(item):
+    """A file or folder item's long name, from its extension block: the
+    block's last two bytes give where it starts in the item, and the name is
+    the UTF-16 string that ends the block (file names hold no control
+    characters, which the block's header before the name begins with)."""
+    if len(item) < 4:
+        return None
+    block_at = struct.unpack_from("<H", item, len(item) - 2)[0]
+    if not 4 <= block_at < len(item) - 4:
+        return None
+    end = len(item) - 4  # the name's terminating zero unit
+    if item[end:end + 2] != b"\0\0":
+        return None
+    start = end
+    while start - 2 >= block_at + 8 and struct.unpack_from("<H", item, start - 2)[0] >= 0x20:
+        start -= 2
+    return item[start:end].decode("utf-16-le") if start < end else None
 
 
 def c_string(data, at):
@@ -209,7 +286,10 @@ def check_setup_resources(setup, faults):
     faults.check(version["file_version"] == (1, 0, 0, 0) and version["product_version"] == (1, 0, 0, 0),
                  "the installer's version is %s, not 1.0.0.0" % (version["file_version"],))
     expected = {"ProductName": "rupina", "FileVersion": "1.00", "ProductVersion": "1.00",
-                "OriginalFilename": os.path.basename(setup)}
+                "OriginalFilename": os.path.basename(setup),
+                # The same maker as the game's own record names.
+                "CompanyName": check_exe_resources.PUBLISHER,
+                "LegalCopyright": check_exe_resources.COPYRIGHT}
     for key, value in expected.items():
         got = version["strings"].get(key)
         faults.check(got == value, "the installer's %s is %r, not %r" % (key, got, value))
@@ -218,9 +298,216 @@ def check_setup_resources(setup, faults):
     faults.check(built == designed, "the installer's icon is not the game's")
 
 
+def install_state(folder):
+    """The install folder's files with their contents' digests, the
+    Start-menu shortcut's and the uninstall key's, for a before and after."""
+    unix_folder = unix_path(folder)
+    files = {}
+    if os.path.isdir(unix_folder):
+        for name in sorted(os.listdir(unix_folder)):
+            with open(os.path.join(unix_folder, name), "rb") as f:
+                files[name] = hashlib.sha256(f.read()).hexdigest()
+    return files
+
+
+def set_windows_version(version):
+    """Which Windows the prefix says it is; everything Wine started for the
+    change has ended when it returns (this is never called while a game
+    runs)."""
+    wine("winecfg", "/v", version)
+    wait_for_wine()
+
+
+def old_windows(setup, faults):
+    """On Windows 7 (what Wine's own prefixes say they are) the installer
+    stops at once: exit 2, nothing in the user's programs, no key."""
+    set_windows_version("win7")
+    try:
+        local = windows_variable("LOCALAPPDATA")
+        started = wine(setup, "/S")
+        wait_for_wine()
+        faults.check(started.returncode == 2,
+                     "on Windows 7 the installer ended with %d, not 2 (%s)"
+                     % (started.returncode, started.stderr.decode(errors="replace").strip()[-200:]))
+        faults.check(not os.path.exists(unix_path(local + r"\Programs\rupina")),
+                     "on Windows 7 the installer wrote the install folder")
+        faults.check(export_key(UNINSTALL_KEY) is None, "on Windows 7 the installer wrote its key")
+    finally:
+        set_windows_version("win10")
+
+
+def blocked(setup, state_path):
+    """What the installer and the uninstaller do while the game runs."""
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    folder = state["folder"]
+    # A mark on a tune shows whether the installer wrote it again.
+    tune = os.path.join(unix_path(folder), "game.mp3")
+    with open(tune, "ab") as f:
+        f.write(b"left by the test")
+    before = install_state(folder)
+    key_before = export_key(UNINSTALL_KEY)
+    shortcut = unix_path(state["shortcut"])
+
+    def unchanged(step):
+        faults.check(install_state(folder) == before, "%s changed the install folder" % step)
+        faults.check(export_key(UNINSTALL_KEY) == key_before, "%s changed the uninstall key" % step)
+        faults.check(os.path.exists(shortcut), "%s removed the shortcut" % step)
+
+    # wine returns when the installer has ended (waiting for the whole of
+    # Wine would wait for the game).
+    started = wine(setup, "/S")
+    faults.check(started.returncode == 2,
+                 "the installer ended with %d over the running game, not 2" % started.returncode)
+    unchanged("the installer")
+    program, _, arguments = state["uninstall"].partition('" ')
+    program = program.strip('"')
+    ended = wine(program, *arguments.split())
+    # NSIS's uninstaller hands over to a copy of itself and ends with 0
+    # before the copy has looked at anything.
+    faults.check(ended.returncode == 0, "the uninstaller ended with %d" % ended.returncode)
+    # The uninstaller goes on in a copy of itself; its end is waited for
+    # (wineserver -w would wait for the game too).
+    faults.check(wait_for_uninstaller_copy(), "the uninstaller's copy did not end within 60 s")
+    unchanged("the uninstaller")
+    in_place = wine(program, *arguments.split(), "_?=" + folder)
+    faults.check(in_place.returncode == 2,
+                 "the uninstaller run in place ended with %d, not 2" % in_place.returncode)
+    unchanged("the uninstaller run in place")
+    if not faults.lines:
+        print("while the game runs: installer 2, uninstaller 0 (its copy 2 in place), nothing changed")
+    return faults.finish("blocked")
+
+
+def uninstaller_copies():
+    """The processes of this Wine prefix that run NSIS's uninstaller copy
+    (in Temp\\~nsuN.tmp), read from /proc: Wine's tasklist lists nothing."""
+    prefix = ("WINEPREFIX=" + os.environ.get("WINEPREFIX", "")).encode()
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            command = read("/proc/%s/cmdline" % pid)
+            environment = read("/proc/%s/environ" % pid).split(b"\0")
+        except OSError:
+            continue
+        if b"\\~nsu" in command and prefix in environment:
+            found.append(pid)
+    return found
+
+
+def wait_for_uninstaller_copy():
+    """Until the uninstaller's copy of itself has ended. The uninstaller
+    has started it before it ends itself."""
+    deadline = time.monotonic() + 60
+    while uninstaller_copies():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def window_titled(pattern, wider_than=0, timeout=60):
+    """A visible window whose title matches pattern (a regular expression)
+    and that is wider than wider_than pixels, as xdotool finds it; None when
+    none shows within timeout seconds. (Wine gives the wizard the X window
+    its message box had: the width tells them apart.)"""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                               capture_output=True, text=True, timeout=30).stdout.split()
+        for window in found:
+            shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                   capture_output=True, text=True, timeout=30).stdout
+            width = re.search(r"^WIDTH=(\d+)", shape, re.M)
+            if width and int(width.group(1)) > wider_than:
+                return window
+        time.sleep(0.2)
+    return None
+
+
+def press(window, key):
+    """A key pressed as a player presses it, in window (given the focus)."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=30)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", key], capture_output=True, timeout=30)
+
+
+# The question's message box is narrower; the wizard is about 580 pixels wide.
+WIDEST_MESSAGE_BOX = 450
+
+
+def wizard(setup, state_path, close_game):
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    folder = state["folder"]
+    tune = os.path.join(unix_path(folder), "game.mp3")
+    with open(tune, "ab") as f:
+        f.write(b"left by the test")
+    before = install_state(folder)
+    key_before = export_key(UNINSTALL_KEY)
+
+    def unchanged(step):
+        faults.check(install_state(folder) == before, "%s changed the install folder" % step)
+        faults.check(export_key(UNINSTALL_KEY) == key_before, "%s changed the uninstall key" % step)
+
+    # The installer asks before its wizard shows (the message box has the
+    # installer's title); Cancel ends it.
+    installer = subprocess.Popen(["wine", setup], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    box = window_titled(" Setup *$")
+    if faults.check(box, "the installer asked nothing while the game ran"):
+        press(box, "Escape")
+    code = installer.wait(timeout=60)
+    faults.check(code == 2, "the installer's wizard ended with %d on Cancel, not 2" % code)
+    unchanged("the installer's wizard, cancelled,")
+
+    # The uninstaller (its copy in Temp) asks the same.
+    program = state["uninstall"].partition('" ')[0].strip('"')
+    uninstaller = subprocess.Popen(["wine", program], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+    box = window_titled(" Uninstall *$")
+    if faults.check(box, "the uninstaller asked nothing while the game ran"):
+        press(box, "Escape")
+    uninstaller.wait(timeout=60)
+    faults.check(wait_for_uninstaller_copy(), "the uninstaller's copy did not end within 60 s")
+    unchanged("the uninstaller's wizard, cancelled,")
+
+    # Asked again, the player closes the game and chooses Retry: the wizard
+    # goes on to its folder page (Install), installs and finishes, starting
+    # the game from its last page.
+    installer = subprocess.Popen(["wine", setup], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    box = window_titled(" Setup *$")
+    if faults.check(box, "the installer asked nothing while the game ran"):
+        subprocess.run(close_game, timeout=120)
+        press(box, "Return")  # Retry, the first button
+        page = window_titled(" Setup *$", wider_than=WIDEST_MESSAGE_BOX)
+        if faults.check(page, "no wizard after Retry"):
+            press(page, "Return")  # Install
+            deadline = time.monotonic() + 120
+            while b"left by the test" in read(tune) and time.monotonic() < deadline:
+                time.sleep(0.5)
+            faults.check(b"left by the test" not in read(tune),
+                         "the wizard did not write game.mp3 again after Retry")
+            time.sleep(2)  # the progress page goes on to the finish page
+            press(page, "Return")  # Finish, with "Run ルピナ" ticked
+    try:
+        code = installer.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        installer.kill()
+        code = None
+    faults.check(code == 0, "the installer's wizard ended with %s after Retry, not 0" % code)
+    if not faults.lines:
+        print("wizards while the game runs: Cancel leaves everything (installer 2); "
+              "Retry once it is closed installs (0)")
+    return faults.finish("wizard")
+
+
 def install(setup, program, state_path):
     faults = Faults()
     check_setup_resources(setup, faults)
+    # Wine's prefixes say Windows 7, where the installer stops.
+    set_windows_version("win10")
     local = windows_variable("LOCALAPPDATA")
     roaming = windows_variable("APPDATA")
     profile = windows_variable("USERPROFILE")
@@ -316,11 +603,48 @@ def roundtrip(setup, program):
         os.makedirs(os.environ["WINEPREFIX"])
         try:
             wine("wineboot", "-i")
-            status = install(setup, program, state)
+            wait_for_wine()
+            faults = Faults()
+            old_windows(setup, faults)
+            status = faults.finish("old windows")
+            status = install(setup, program, state) or status
+            status = running_roundtrip(setup, program, state) or status
             return uninstall(state) or status
         finally:
             subprocess.run(["wineserver", "-k"], capture_output=True, timeout=60)
             subprocess.run(["wineserver", "-w"], capture_output=True, timeout=60)
+
+
+def running_roundtrip(setup, program, state_path):
+    """With the stand-in holding the running mark: blocked, once run from
+    its own folder (the mark alone must stop both, as for a copy of the game
+    unpacked from the zip) and once installed (the mark, and the program's
+    file that Windows keeps); then, once it has closed, the installer
+    replaces the files again."""
+    faults = Faults()
+    with open(state_path, encoding="utf-8") as f:
+        state = json.load(f)
+    folder = state["folder"]
+    status = 0
+    for copy in (program, os.path.join(unix_path(folder), "rupinahp.exe")):
+        game = subprocess.Popen(["wine", copy, "hold"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            held = game.stdout.readline()
+            if faults.check(held.strip() == b"held", "%s did not hold the mark: %r" % (copy, held)):
+                status = blocked(setup, state_path) or status
+        finally:
+            game.stdin.close()
+            game.wait(timeout=60)
+    started = wine(setup, "/S")
+    wait_for_wine()
+    faults.check(started.returncode == 0,
+                 "the installer ended with %d once the game had closed" % started.returncode)
+    tune = os.path.join(unix_path(folder), "game.mp3")
+    faults.check(b"left by the test" not in read(tune),
+                 "the installer did not write game.mp3 again once the game had closed")
+    faults.check(read(os.path.join(unix_path(folder), "rupinahp.exe")) == read(program),
+                 "the installed program is not the one built")
+    return faults.finish("running") or status
 
 
 def main(argv):
@@ -330,6 +654,10 @@ def main(argv):
         return install(*argv[2:])
     if len(argv) == 3 and argv[1] == "uninstall":
         return uninstall(argv[2])
+    if len(argv) >= 5 and argv[1] == "wizard":
+        return wizard(argv[2], argv[3], argv[4:])
+    if len(argv) == 4 and argv[1] == "blocked":
+        return blocked(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "roundtrip":
         return roundtrip(argv[2], argv[3])
     print(__doc__, file=sys.stderr)

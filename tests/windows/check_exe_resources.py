@@ -5,14 +5,20 @@
 Reads the version record and the icon group out of the built Windows game
 (with icoutils' wrestool) and compares them with what the game's design
 says: version 1.0.0.0, written "1.00"; product "rupina", internal name
-"rupinahp", original file name "rupinahp.exe"; Japanese; and as its icon
-every image of ICO, the window's icon. Prints what it found; exits 1 with
-one line per difference."""
+"rupinahp", original file name "rupinahp.exe", made by "The rupina
+developers" with their copyright; Japanese; as its icon every image of ICO,
+the window's icon; and an application manifest for Windows 10 and 11, per
+monitor DPI aware (version 2, as Qt sets it), run with the player's own
+rights. Prints what it found; exits 1 with one line per difference."""
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 
 JAPANESE = 0x0411
+PUBLISHER = "The rupina developers"
+COPYRIGHT = "Copyright (c) 2026 The rupina developers"
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 
 def wrestool(*args):
@@ -75,6 +81,31 @@ def icon_images(data):
     return kind, images
 
 
+def manifest_problems(exe, listing):
+    """What the program's manifest (RT_MANIFEST, id 1) lacks."""
+    if "--type=24 --name=1 " not in listing:
+        return ["no application manifest (resource type 24, id 1)"]
+    root = ElementTree.fromstring(wrestool("-x", "--raw", "--type=24", "--name=1", exe))
+    found = {}
+    for element in root.iter():
+        tag = element.tag.split("}")[-1]
+        if tag == "supportedOS":
+            found.setdefault("supportedOS", []).append(element.get("Id", "").lower())
+        elif tag == "requestedExecutionLevel":
+            found["level"] = element.get("level")
+        elif tag in ("dpiAware", "dpiAwareness"):
+            found[tag] = (element.text or "").strip()
+    problems = []
+    if found.get("supportedOS") != [WINDOWS_10]:
+        problems.append(f"manifest's supportedOS {found.get('supportedOS')}, not Windows 10/11 alone")
+    if found.get("dpiAwareness") != "PerMonitorV2" or found.get("dpiAware") != "true/pm":
+        problems.append(f"manifest's DPI awareness {found.get('dpiAwareness')!r} / "
+                        f"{found.get('dpiAware')!r}, not PerMonitorV2 / 'true/pm'")
+    if found.get("level") != "asInvoker":
+        problems.append(f"manifest's execution level {found.get('level')!r}, not asInvoker")
+    return problems
+
+
 def main():
     exe, ico = sys.argv[1], sys.argv[2]
     problems = []
@@ -94,6 +125,8 @@ def main():
         "ProductName": "rupina",
         "InternalName": "rupinahp",
         "OriginalFilename": "rupinahp.exe",
+        "CompanyName": PUBLISHER,
+        "LegalCopyright": COPYRIGHT,
     }
     if version["key"] != "VS_VERSION_INFO" or version["signature"] != 0xFEEF04BD:
         problems.append("no VS_VERSION_INFO with a fixed file info")
@@ -118,6 +151,8 @@ def main():
     elif any(a[3] != b[3] for a, b in zip(built, designed)):
         problems.append("the icon's pixels differ from the window icon's")
 
+    problems += manifest_problems(exe, listing)
+
     for problem in problems:
         print(f"{exe}: {problem}")
     if problems:
@@ -126,7 +161,8 @@ def main():
     print(f"version {'.'.join(map(str, version['file_version']))} "
           f"({version['strings']['FileVersion']}), {version['strings']['ProductName']}, "
           f"{version['strings']['InternalName']}, {version['strings']['OriginalFilename']}, "
-          f"Japanese; icon of {len(built)} images: {sizes}")
+          f"{PUBLISHER}, Japanese; icon of {len(built)} images: {sizes}; manifest: Windows 10/11, "
+          f"PerMonitorV2, asInvoker")
     return 0
 
 

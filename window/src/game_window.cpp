@@ -167,13 +167,26 @@ void GameWindow::paintEvent(QPaintEvent* event) {
 void GameWindow::drawImage(QPainter& painter, const Control& image) {
     const QRect target = drawnRect(image.rect());
     if (target.isEmpty()) return;
-    if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture()))
-        painter.drawPixmap(target.topLeft(),
-                           scaled_.at(*picture, target.size(), devicePixelRatioF()));
+    // Where a pixel of the form is not a whole number of device pixels (120
+    // and 144 dpi), the picture fills exactly the device pixels of its cell
+    // and its frame is one device pixel on each of its outermost rows and
+    // columns: drawn where the pixel's edges fell, a frame came out one or
+    // two device pixels wide, and two neighbours' frames ran into each other.
+    const qreal ratio = devicePixelRatioF();
+    const QRect device = deviceRect(target, ratio);
+    const auto logical = [ratio](const QRect& r) {
+        return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
+    };
+    if (const auto picture = std::static_pointer_cast<const QtPicture>(image.picture())) {
+        const QPixmap& pixmap = scaled_.at(*picture, device.size(), ratio);
+        painter.drawPixmap(logical(device), pixmap, QRectF(pixmap.rect()));
+    }
     if (image.border()) {
-        painter.setPen(QPen(Qt::black, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(target.adjusted(0, 0, -1, -1));
+        const QColor black(Qt::black);
+        painter.fillRect(logical(QRect(device.left(), device.top(), device.width(), 1)), black);
+        painter.fillRect(logical(QRect(device.left(), device.bottom(), device.width(), 1)), black);
+        painter.fillRect(logical(QRect(device.left(), device.top(), 1, device.height())), black);
+        painter.fillRect(logical(QRect(device.right(), device.top(), 1, device.height())), black);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "rupina/platform/system.hpp"
 #include "rupina/window/game_window.hpp"
+#include "rupina/window/twips.hpp"
 #include "rupina/window/window_icon.hpp"
 
 namespace rupina::window {
@@ -61,7 +62,7 @@ void PicturePreparation::prepareNextHiddenPicture() {
         if (qreal(source.width()) * source.height() <
             kPreparedAheadFrom * target.width() * target.height() * ratio * ratio)
             continue;
-        scaled_.at(*picture, target.size(), ratio);
+        scaled_.at(*picture, deviceRect(target, ratio).size(), ratio);
         QTimer::singleShot(0, this, &PicturePreparation::prepareNextHiddenPicture);
         return;
     }

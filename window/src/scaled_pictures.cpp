@@ -6,8 +6,7 @@
 
 namespace rupina::window {
 
-const QPixmap& ScaledPictures::at(const QtPicture& picture, QSize size, qreal ratio) {
-    const QSize device = size * ratio;
+const QPixmap& ScaledPictures::at(const QtPicture& picture, QSize device, qreal ratio) {
     const auto key = std::make_tuple(picture.pixelsKey(), device.width(), device.height());
     auto found = cache_.find(key);
     if (found == cache_.end()) {

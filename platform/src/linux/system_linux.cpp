@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "rupina/platform/mp3_mci.hpp"
 #include "rupina/platform/qt_url_launcher.hpp"
+#include "rupina/platform/running_mark.hpp"
 #include "rupina/platform/system.hpp"
 
 #ifdef __GLIBC__
@@ -16,6 +17,11 @@ std::unique_ptr<Mci> makeSystemMci() {
 std::unique_ptr<UrlLauncher> makeSystemUrlLauncher() {
     return std::make_unique<QtUrlLauncher>();
 }
+
+// A Debian package is replaced under a running game without harm: nothing
+// needs to see it running.
+RunningMark::RunningMark() = default;
+RunningMark::~RunningMark() = default;
 
 void shareOneHeapAcrossThreads() {
 #ifdef __GLIBC__

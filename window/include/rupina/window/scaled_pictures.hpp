@@ -14,10 +14,10 @@ namespace rupina::window {
 // so that a paint never scales.
 class ScaledPictures {
 public:
-    // `picture` at `size` pixels, for a screen of `ratio` device pixels to
-    // one. A picture that cannot be decoded comes back empty, and draws
-    // nothing.
-    const QPixmap& at(const QtPicture& picture, QSize size, qreal ratio);
+    // `picture` at `device` device pixels, for a screen of `ratio` device
+    // pixels to one (the size deviceRect gives the cell it is drawn in). A
+    // picture that cannot be decoded comes back empty, and draws nothing.
+    const QPixmap& at(const QtPicture& picture, QSize device, qreal ratio);
 
 private:
     std::map<std::tuple<qint64, int, int>, QPixmap> cache_;

@@ -53,6 +53,16 @@ inline QRect drawnRect(const TwipRect& r) {
                  QPoint(pixelsOf(r.right()) - 1, pixelsOf(r.bottom()) - 1));
 }
 
+// The device pixels a drawn rectangle covers on a screen of `ratio` device
+// pixels to a pixel (1.25 at 120 dpi, 1.5 at 144): each edge on the whole
+// device pixel nearest to it, so that what shares an edge on the form shares
+// it on the screen, and a frame can be drawn on whole device pixels.
+inline QRect deviceRect(const QRect& drawn, double ratio) {
+    const auto at = [ratio](int pixels) { return static_cast<int>(std::lround(pixels * ratio)); };
+    return QRect(QPoint(at(drawn.left()), at(drawn.top())),
+                 QPoint(at(drawn.right() + 1) - 1, at(drawn.bottom() + 1) - 1));
+}
+
 // The same rectangle in fractional pixels, where text is laid out.
 inline QRectF exactRect(const TwipRect& r) {
     constexpr double k = kTwipsPerPixel;
