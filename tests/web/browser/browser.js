@@ -98,6 +98,7 @@ async function evaluate(cdp, expression) {
 // element the page plays, with what became of each play().
 function marksScript(canvas2d) {
   return `(() => {
+    if (window.__rupinaMarks) return;
     const marks = { firstDraw: null, firstFrame: null };
     const audio = [];
     Object.defineProperty(window, '__rupinaMarks', { value: marks });

@@ -230,7 +230,7 @@ const bodyState = (game) => browserKit.evaluate(game.cdp, `(() => {
   const poster = document.getElementById('poster');
   const shown = (e) => !!e && getComputedStyle(e).display !== 'none' &&
     getComputedStyle(e).visibility !== 'hidden' && e.getBoundingClientRect().width > 0;
-  return { ready: document.body.classList.contains('ready'),
+  return { ready: !!document.body && document.body.classList.contains('ready'),
            poster: !!poster && poster.complete && poster.naturalWidth > 0 && shown(poster),
            marks: window.__rupinaMarks };
 })()`);
@@ -239,7 +239,8 @@ async function waitForBoard(game) {
   let posterSeen = false;
   const until = Date.now() + 60000;
   for (;;) {
-    const state = await bodyState(game);
+    // Until the page's document is there, there is nothing to read.
+    const state = await bodyState(game).catch(() => ({ ready: false, poster: false }));
     if (state.poster && !state.ready) posterSeen = true;
     if (state.ready) break;
     if (Date.now() > until) throw new Stop(`${game.label}: the game did not take the poster's place in 60 s`);
@@ -357,6 +358,7 @@ async function desktop(browser, layouts) {
           const popup = context.waitForEvent('page', { timeout: 10000 });
           await game.clickButton('homePage');
           const tab = await popup;
+          await tab.waitForURL(homePage, { timeout: 10000 }).catch(() => {});
           await tab.waitForLoadState('domcontentloaded').catch(() => {});
           const opener = await tab.evaluate(() => window.opener === null).catch(() => null);
           check(tab.url() === homePage && elsewhere.includes(homePage) && opener === true,
