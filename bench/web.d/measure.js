@@ -11,7 +11,9 @@
 // draw is its frame). Per run:
 //   picture  navigation to the first contentful paint (the page's first
 //            picture or text), ms
-//   frame    navigation to the frame that shows the game's first draw, ms
+//   frame    navigation to the frame that shows the game's first draw (on a
+//            page with a poster, the frame that shows it in the poster's
+//            place), ms
 //   bytes    what the browser fetched by then: the body bytes on the wire as
 //            served (brotli where the site has it), and what the same files
 //            weigh raw, as gzip and as brotli copies
@@ -116,7 +118,13 @@ async function oneRun(site, url, line, idle) {
     let marks;
     for (;;) {
       marks = await browserKit.evaluate(cdp, 'window.__rupinaMarks');
-      if (marks && marks.firstFrame !== null) break;
+      // A page with a poster shows the game when it puts the game in the
+      // poster's place, not at its first draw under it.
+      const poster = await browserKit.evaluate(cdp, "!!document.getElementById('poster')");
+      if (marks && marks.firstFrame !== null && (!poster || marks.ready !== null)) {
+        if (poster) marks.firstFrame = Math.max(marks.firstFrame, marks.ready);
+        break;
+      }
       if (Date.now() > deadline) throw new Error(`${site.name}: no frame within 120 s ${errors.join('; ')}`);
       await sleep(20);
     }

@@ -99,7 +99,7 @@ async function evaluate(cdp, expression) {
 function marksScript(canvas2d) {
   return `(() => {
     if (window.__rupinaMarks) return;
-    const marks = { firstDraw: null, firstFrame: null };
+    const marks = { firstDraw: null, firstFrame: null, ready: null };
     const audio = [];
     Object.defineProperty(window, '__rupinaMarks', { value: marks });
     Object.defineProperty(window, '__rupinaAudio', { value: audio });
@@ -118,6 +118,15 @@ function marksScript(canvas2d) {
         };
       }
     };
+    // The game's page shows its canvas in the poster's place (the body's
+    // class "ready") a frame or two after the game's first draw: the frame
+    // after that is when the player sees the game.
+    new MutationObserver((changes, observer) => {
+      if (document.body && document.body.classList.contains('ready')) {
+        observer.disconnect();
+        requestAnimationFrame(() => { marks.ready = performance.now(); });
+      }
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
     wrap(window.WebGLRenderingContext && WebGLRenderingContext.prototype, ['drawArrays', 'drawElements']);
     wrap(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype, ['drawArrays', 'drawElements']);
     wrap(CanvasRenderingContext2D.prototype, ['fillRect', 'drawImage', 'putImageData', 'fill'],
