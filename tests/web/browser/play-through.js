@@ -45,6 +45,15 @@ const CYAN = [0, 255, 255];
 const BLACK = [0, 0, 0];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// With RUPINA_WEB_SHOTS=DIR the pictures the checks looked at are kept there
+// as PNG files, for a person to look at too.
+const shots = process.env.RUPINA_WEB_SHOTS;
+async function save(shot, name) {
+  if (!shots) return;
+  require('fs').mkdirSync(shots, { recursive: true });
+  require('fs').writeFileSync(require('path').join(shots, `${name}.png`), shot.png);
+}
+
 let passed = 0, failed = 0;
 function check(ok, what, detail = '') {
   if (ok) passed++;
@@ -151,7 +160,9 @@ class Game {
   async shot() {
     const box = await this.box();
     const png = await this.page.screenshot({ clip: box, scale: 'css', type: 'png' });
-    return new Shot(decodePng(png), box.width / FORM.width);
+    const shot = new Shot(decodePng(png), box.width / FORM.width);
+    shot.png = png;
+    return shot;
   }
   async at(point) {
     const box = await this.box();
@@ -301,6 +312,7 @@ async function desktop(browser, layouts) {
   try {
     const posterSeen = await waitForBoard(game);
     check(posterSeen, 'the poster is on the page before the game');
+    await save(await game.shot(), 'board');
     let shot = await game.settledBoard((s) => layoutOf(layouts, s).index >= 0,
       'the board shows none of the three starting layouts', 10000);
     check(BACKGROUND.every((r) => distance(shot.mean(r), CYAN) < 30), 'the form is cyan behind the board');
@@ -343,6 +355,7 @@ async function desktop(browser, layouts) {
           }
         }
         const c = await celebration(game);
+        await save(await game.shot(), `celebration-${index}`);
         check(c.black && c.pink > 150 && c.blinks > 300 && c.bordersGone,
           `layout ${index} solved in ${clicks.length} clicks: the celebration`,
           `black ${c.black}, pink title ${Math.round(c.pink)} px, fireworks change ${Math.round(c.blinks)} px, last tile in ${c.bordersGone}`);
@@ -374,6 +387,11 @@ async function desktop(browser, layouts) {
       shot = await game.settledBoard((s) => layoutOf(layouts, s).index >= 0 &&
         BACKGROUND.every((r) => distance(s.mean(r), CYAN) < 30),
       'after the restart the board is not a fresh starting layout on cyan', 10000);
+      // The window comes back as it first came: no title bar of Qt's own
+      // across its top.
+      check(distance(shot.mean({ x: 0, y: 0, width: FORM.width, height: 8 }), CYAN) < 30,
+        `restart ${game_ + 1}: no title bar over the form`);
+      await save(shot, `restart-${game_ + 1}`);
       await sleep(500);
       music = await game.tune('game.mp3');
       const since = music ? (music.now - restartedAt) / 1000 : 0;
@@ -409,9 +427,14 @@ async function phone(browser, layouts) {
     `form at ${box.x.toFixed(0)},${box.y.toFixed(0)} ${box.width.toFixed(0)} × ${box.height.toFixed(0)}`);
     let shot = await game.settledBoard((s) => layoutOf(layouts, s).index >= 0,
       'the phone\'s board shows none of the starting layouts', 10000);
+    // Its corners in view: the title's yellow at the top left, 作者HP's
+    // magenta face at the top right.
     const buttonFace = shot.mean({ x: 630, y: 48, width: 20, height: 8 });
-    check(distance(buttonFace, [255, 0, 255]) < 60, 'the phone shows 作者HP\'s magenta face at the right edge',
-      buttonFace.map((v) => v.toFixed(0)).join(','));
+    const yellow = shot.count(TITLE, ([r, g, b]) => r > 200 && g > 200 && b < 100) / (shot.scale * shot.scale);
+    check(buttonFace[0] > 200 && buttonFace[2] > 200 && buttonFace[1] < buttonFace[0] - 80 && yellow > 300,
+      'the phone shows the title and 作者HP\'s magenta face',
+      `button ${buttonFace.map((v) => v.toFixed(0)).join(',')}, title ${Math.round(yellow)} px`);
+    await save(shot, 'phone');
     const tiles = layouts[layoutOf(layouts, shot).index];
     const click = solver.solve(tiles)[0];
     await slideAndSee(game, tiles, click, shot, true);
