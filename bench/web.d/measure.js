@@ -14,9 +14,9 @@
 //   frame    navigation to the frame that shows the game's first draw (on a
 //            page with a poster, the frame that shows it in the poster's
 //            place), ms
-//   bytes    what the browser fetched by then: the body bytes on the wire as
-//            served (brotli where the site has it), and what the same files
-//            weigh raw, as gzip and as brotli copies
+//   bytes    what the browser fetched by then, tunes apart: the body bytes
+//            on the wire as served (brotli where the site has it), and what
+//            the same files weigh raw, as gzip and as brotli copies
 // and on the loopback only, 3 s after the first frame:
 //   memory   resident memory of the page's renderer and of the GPU process
 //   idle     processor time of the renderers and the GPU process over 10 s,
@@ -135,8 +135,14 @@ async function oneRun(site, url, line, idle) {
       if (picture === null) await sleep(20);
     }
     const fetched = await browserKit.resourcesUntil(cdp, marks.firstFrame);
-    const bytes = { wire: 0, raw: 0, gzip: 0, brotli: 0, files: [] };
+    const bytes = { wire: 0, raw: 0, gzip: 0, brotli: 0, files: [], tunes: 0 };
     for (const entry of fetched) {
+      // A tune the page starts at load streams beside the program on a fast
+      // line; it is not what the first frame waits for, and is counted apart.
+      if (entry.initiator === 'audio' || entry.initiator === 'video') {
+        bytes.tunes += entry.encoded;
+        continue;
+      }
       const name = new URL(entry.url).pathname;
       const sizes = browserKit.siteFileSizes(site.root, name);
       if (!sizes) continue; // asked for, not there (a page without an icon)
@@ -150,6 +156,7 @@ async function oneRun(site, url, line, idle) {
     if (idle) {
       await sleep(3000);
       const browserCdp = await browser.newBrowserCDPSession();
+      const glBefore = (await browserKit.evaluate(cdp, 'window.__rupinaMarks.gl'));
       const before = await processes(browserCdp);
       const watched = before.filter((p) => p.type === 'renderer' || p.type === 'GPU');
       const renderers = watched.filter((p) => p.type === 'renderer')
@@ -160,6 +167,9 @@ async function oneRun(site, url, line, idle) {
       result.gpuMiB = gpu ? rssMiB(gpu.id) : null;
       await sleep(IDLE_SECONDS * 1000);
       const after = await processes(browserCdp);
+      const glAfter = (await browserKit.evaluate(cdp, 'window.__rupinaMarks.gl'));
+      result.glPerSecond = Object.fromEntries(Object.keys(glAfter)
+        .map((k) => [k, (glAfter[k] - glBefore[k]) / IDLE_SECONDS]));
       const cpu = (type) => {
         let seconds = 0;
         for (const p of after.filter((q) => q.type === type)) {
@@ -220,6 +230,7 @@ async function main() {
   row('… as gzip (MB)', (r) => r.bytes.gzip / 1e6, 3);
   row('… as brotli (MB)', (r) => r.bytes.brotli / 1e6, 3);
   row('… on the wire, as served (MB)', (r) => r.bytes.wire / 1e6, 3);
+  row('tunes fetched by then, on the wire (MB)', (r) => r.bytes.tunes / 1e6, 3);
   for (const line of LINES) {
     row(`first picture, ${line.name} (ms)`, (r) => r.picture, 0, line.name);
     row(`first frame, ${line.name} (ms)`, (r) => r.frame, 0, line.name);
@@ -229,6 +240,10 @@ async function main() {
   row('idle CPU, renderers (% of a core)', (r) => r.rendererIdle, 2);
   row('idle CPU, GPU process (% of a core)', (r) => r.gpuIdle, 2);
   row('idle CPU, both (% of a core)', (r) => r.rendererIdle + r.gpuIdle, 2);
+  row('idle WebGL draws per second', (r) => r.glPerSecond.draws, 1);
+  row('idle WebGL clears per second', (r) => r.glPerSecond.clears, 1);
+  row('idle texture uploads per second', (r) => r.glPerSecond.uploads, 1);
+  row('idle pixels uploaded per second (thousands)', (r) => r.glPerSecond.uploadedPixels / 1000, 1);
   out.push('');
   for (const name of names) {
     const first = results[name][local][0];

@@ -99,7 +99,8 @@ async function evaluate(cdp, expression) {
 function marksScript(canvas2d) {
   return `(() => {
     if (window.__rupinaMarks) return;
-    const marks = { firstDraw: null, firstFrame: null, ready: null };
+    const marks = { firstDraw: null, firstFrame: null, ready: null,
+                    gl: { draws: 0, clears: 0, uploads: 0, uploadedPixels: 0 } };
     const audio = [];
     Object.defineProperty(window, '__rupinaMarks', { value: marks });
     Object.defineProperty(window, '__rupinaAudio', { value: audio });
@@ -127,6 +128,27 @@ function marksScript(canvas2d) {
         requestAnimationFrame(() => { marks.ready = performance.now(); });
       }
     }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+    // And what the game's WebGL does, counted: what an idle tick costs is
+    // what it draws.
+    const count = (proto, name, add) => {
+      const original = proto && proto[name];
+      if (typeof original !== 'function') return;
+      proto[name] = function (...args) { add(args); return original.apply(this, args); };
+    };
+    for (const gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+      if (!gl) continue;
+      count(gl.prototype, 'drawArrays', () => { marks.gl.draws++; });
+      count(gl.prototype, 'drawElements', () => { marks.gl.draws++; });
+      count(gl.prototype, 'clear', () => { marks.gl.clears++; });
+      count(gl.prototype, 'texSubImage2D', (a) => {
+        marks.gl.uploads++;
+        if (a.length >= 9) marks.gl.uploadedPixels += a[4] * a[5];
+      });
+      count(gl.prototype, 'texImage2D', (a) => {
+        marks.gl.uploads++;
+        if (a.length >= 9) marks.gl.uploadedPixels += a[3] * a[4];
+      });
+    }
     wrap(window.WebGLRenderingContext && WebGLRenderingContext.prototype, ['drawArrays', 'drawElements']);
     wrap(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype, ['drawArrays', 'drawElements']);
     wrap(CanvasRenderingContext2D.prototype, ['fillRect', 'drawImage', 'putImageData', 'fill'],
@@ -149,7 +171,7 @@ function marksScript(canvas2d) {
 
 // Every file the page fetched by the time `until` (ms since navigation),
 // as the browser's resource timing saw it: name, bytes on the wire (body),
-// bytes decoded.
+// bytes decoded, and what asked for it ('audio' for a tune's element).
 async function resourcesUntil(cdp, until) {
   return evaluate(cdp, `(() => {
     const until = ${JSON.stringify(until)};
@@ -157,7 +179,7 @@ async function resourcesUntil(cdp, until) {
                      ...performance.getEntriesByType('resource')];
     return entries.filter((e) => e && e.responseEnd <= until).map((e) => ({
       url: e.name, encoded: e.encodedBodySize, decoded: e.decodedBodySize,
-      transfer: e.transferSize, end: e.responseEnd,
+      transfer: e.transferSize, end: e.responseEnd, initiator: e.initiatorType || 'navigation',
     }));
   })()`);
 }
