@@ -122,6 +122,7 @@ async function oneRun(site, url, line, idle) {
       // poster's place, not at its first draw under it.
       const poster = await browserKit.evaluate(cdp, "!!document.getElementById('poster')");
       if (marks && marks.firstFrame !== null && (!poster || marks.ready !== null)) {
+        marks.drawnFrame = marks.firstFrame;
         if (poster) marks.firstFrame = Math.max(marks.firstFrame, marks.ready);
         break;
       }
@@ -152,7 +153,7 @@ async function oneRun(site, url, line, idle) {
       bytes.brotli += sizes.brotli;
       bytes.files.push(name);
     }
-    const result = { picture, frame: marks.firstFrame, bytes };
+    const result = { picture, frame: marks.firstFrame, drawn: marks.drawnFrame, bytes };
     if (idle) {
       await sleep(3000);
       const browserCdp = await browser.newBrowserCDPSession();
@@ -235,6 +236,7 @@ async function main() {
     row(`first picture, ${line.name} (ms)`, (r) => r.picture, 0, line.name);
     row(`first frame, ${line.name} (ms)`, (r) => r.frame, 0, line.name);
   }
+  row('frame of the first draw, under any poster, localhost (ms)', (r) => r.drawn, 0);
   row('renderer memory, RSS (MiB)', (r) => r.rendererMiB, 1);
   row('GPU process memory, RSS (MiB)', (r) => r.gpuMiB, 1);
   row('idle CPU, renderers (% of a core)', (r) => r.rendererIdle, 2);
