@@ -15,7 +15,7 @@ import threading
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.join(HERE, "..", "..", "scripts", "web-serve")
+SCRIPT = os.path.join(HERE, "..", "..", "..", "scripts", "web-serve")
 loader = importlib.machinery.SourceFileLoader("web_serve", SCRIPT)
 spec = importlib.util.spec_from_loader("web_serve", loader)
 web_serve = importlib.util.module_from_spec(spec)
