@@ -18,7 +18,8 @@
 //            on the wire as served (brotli where the site has it), and what
 //            the same files weigh raw, as gzip and as brotli copies
 // and on the loopback only, 3 s after the first frame:
-//   memory   resident memory of the page's renderer and of the GPU process
+//   memory   resident memory of the page's renderer and of the GPU process,
+//            and the program's own (its WebAssembly memory)
 //   idle     processor time of the renderers and the GPU process over 10 s,
 //            left alone, as % of one core
 'use strict';
@@ -166,6 +167,7 @@ async function oneRun(site, url, line, idle) {
       const gpu = watched.find((p) => p.type === 'GPU');
       result.rendererMiB = renderers.length ? renderers[0].rss : null;
       result.gpuMiB = gpu ? rssMiB(gpu.id) : null;
+      result.wasmMiB = (await browserKit.evaluate(cdp, 'window.__rupinaMarks.wasmBytes')) / 2 ** 20;
       await sleep(IDLE_SECONDS * 1000);
       const after = await processes(browserCdp);
       const glAfter = (await browserKit.evaluate(cdp, 'window.__rupinaMarks.gl'));
@@ -239,6 +241,7 @@ async function main() {
   row('frame of the first draw, under any poster, localhost (ms)', (r) => r.drawn, 0);
   row('renderer memory, RSS (MiB)', (r) => r.rendererMiB, 1);
   row('GPU process memory, RSS (MiB)', (r) => r.gpuMiB, 1);
+  row('program\'s WebAssembly memory (MiB)', (r) => r.wasmMiB, 1);
   row('idle CPU, renderers (% of a core)', (r) => r.rendererIdle, 2);
   row('idle CPU, GPU process (% of a core)', (r) => r.gpuIdle, 2);
   row('idle CPU, both (% of a core)', (r) => r.rendererIdle + r.gpuIdle, 2);

@@ -153,6 +153,23 @@ function marksScript(canvas2d) {
     wrap(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype, ['drawArrays', 'drawElements']);
     wrap(CanvasRenderingContext2D.prototype, ['fillRect', 'drawImage', 'putImageData', 'fill'],
          (ctx) => ${JSON.stringify(canvas2d || '')} !== '' && ctx.canvas && ctx.canvas.id === ${JSON.stringify(canvas2d || '')});
+    // The program's memory, as the browser holds it for the page.
+    const memories = [];
+    Object.defineProperty(marks, 'wasmBytes', {
+      enumerable: true, get: () => memories.reduce((sum, m) => sum + m.buffer.byteLength, 0) });
+    const keep = (result) => {
+      const instance = result && (result.instance || result);
+      const exports = instance && instance.exports;
+      for (const value of Object.values(exports || {})) {
+        if (value instanceof WebAssembly.Memory && !memories.includes(value)) memories.push(value);
+      }
+      return result;
+    };
+    for (const name of ['instantiate', 'instantiateStreaming']) {
+      const original = WebAssembly[name];
+      if (typeof original !== 'function') continue;
+      WebAssembly[name] = function (...args) { return original.apply(this, args).then(keep); };
+    }
     const play = HTMLMediaElement.prototype.play;
     HTMLMediaElement.prototype.play = function (...args) {
       let entry = audio.find((e) => e.element === this);
