@@ -5,21 +5,21 @@ copies by Accept-Encoding, byte ranges good and bad, and nothing served from
 outside the folder."""
 import gzip
 import http.client
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
 import threading
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "..", "scripts", "web-serve")
-loader = importlib.machinery.SourceFileLoader("web_serve", SCRIPT)
-spec = importlib.util.spec_from_loader("web_serve", loader)
-web_serve = importlib.util.module_from_spec(spec)
-loader.exec_module(web_serve)
+# The script has no .py name to import it by: its code is run into a module.
+web_serve = types.ModuleType("web_serve")
+web_serve.__file__ = SCRIPT
+with open(SCRIPT, encoding="utf-8") as f:
+    exec(compile(f.read(), SCRIPT, "exec"), web_serve.__dict__)  # noqa: S102
 
 # Every file its own bytes, so that a body shows which file was sent.
 PROGRAM = bytes(range(256)) * 40
