@@ -16,6 +16,11 @@ rupina_qt_set(CMAKE_BUILD_TYPE Release)
 # datum, and programs linked against them drop the unused ones.
 rupina_qt_set(FEATURE_optimize_size ON)
 rupina_qt_set(BUILD_SHARED_LIBS OFF)
+# A Qt that finds its own folder from the program at run time, rather than
+# one that names the folder it was installed in here: that name is this
+# checkout's, and would make every checkout's game a different download.
+# (The game is one file and asks Qt for no folder of its own.)
+rupina_qt_set(FEATURE_relocatable ON)
 # moc, rcc and uic for the cross-build are the host tools scripts/qt.sh
 # builds from the same source; it names them (QT_HOST_PATH).
 rupina_qt_set(QT_BUILD_EXAMPLES OFF)

@@ -184,7 +184,13 @@ _rupina_qt_make() {
   local args=("$@")
   case $kind in
     host) ;;
-    windows) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_ROOT/cmake/mingw-w64.cmake" "${args[@]}") ;;
+    # The folders Qt is built in are the checkout's own: the names of its
+    # sources that Qt writes into the game (a warning's file name) are
+    # written as from the source's top instead, so that every checkout
+    # builds the same program.
+    windows) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_ROOT/cmake/mingw-w64.cmake"
+      "-DCMAKE_C_FLAGS_INIT=-ffile-prefix-map=$src/= -ffile-prefix-map=$build/="
+      "-DCMAKE_CXX_FLAGS_INIT=-ffile-prefix-map=$src/= -ffile-prefix-map=$build/=" "${args[@]}") ;;
     # Named as Qt's own configure names it, Qt reads emscripten's version
     # through EMSDK and writes it down for the game's build to compare.
     web) args=(-DCMAKE_TOOLCHAIN_FILE="$RUPINA_EMSCRIPTEN_TOOLCHAIN"
