@@ -30,7 +30,7 @@ RUPINA_TEST_PACKAGES=(
   "${RUPINA_PACKAGE_PACKAGES[@]}" lintian
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core fontconfig
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3
-  desktop-file-utils appstream icoutils clang-format
+  desktop-file-utils appstream icoutils clang-format-19
   libxcb-damage0-dev dbus-daemon
 )
 
