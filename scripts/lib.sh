@@ -78,6 +78,21 @@ RUPINA_WINDOWS_TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest icoutils nsis python3
 )
 
+# The sandbox every script that runs the game shares: its Wine, its browser,
+# its desktop.
+
+# rupina_wine_environment DIR [--silent]: Wine kept to a prefix of its own
+# under DIR, no Mono or Gecko installer, no menu entries or file types
+# written to the user's desktop. --silent also takes its sound drivers, for
+# programs that are to find no sound server (a play-through keeps them: its
+# tunes go to the null sink).
+rupina_wine_environment() {
+  export WINEPREFIX="$1/wine" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  [ "${2:-}" = --silent ] && WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
+  mkdir -p "$WINEPREFIX"
+}
+
 # Runs "$@" with Wine kept to a prefix of its own under $1 (the rest is the
 # command): no display, no session bus, no sound server, no Mono or Gecko
 # installer, no menu entries or file types written to the user's desktop.
@@ -89,10 +104,8 @@ rupina_in_private_wine() {
   local home=$1
   shift
   (
-    export WINEPREFIX="$home/wine" WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
+    rupina_wine_environment "$home" --silent
     unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-    mkdir -p "$WINEPREFIX"
     wineserver -p
     wine wineboot -i >/dev/null 2>&1 || true
     local status=0
@@ -100,6 +113,43 @@ rupina_in_private_wine() {
     wineserver -k >/dev/null 2>&1 || true
     exit "$status"
   )
+}
+
+# The desktop's own variables go, so that a real xdg-open, were it reached,
+# would take the tripwire rather than the desktop's launcher.
+rupina_forget_desktop() {
+  unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+    GNOME_DESKTOP_SESSION_ID MATE_DESKTOP_SESSION_ID
+}
+
+# rupina_fake_browser DIR: a browser that only writes down what it was asked
+# to open (in DIR/browser.log), and behind it tripwires under the names of
+# the desktop's own launchers and browsers (and as $BROWSER), writing to
+# DIR/stray-browser.log, so that nothing started from here ever reaches the
+# machine's own xdg-open or browser. They are copied into DIR, made 711,
+# where any user may run them: some tests start the game as another user,
+# who may not enter the checkout.
+rupina_fake_browser() {
+  local dir=$1
+  chmod 711 "$dir"
+  cp -R "$RUPINA_ROOT/tests/tools" "$dir/tools"
+  chmod -R a+rX "$dir/tools"
+  export PATH="$dir/tools:$PATH"
+  export BROWSER="$dir/tools/stray-browser"
+  export RUPINA_BROWSER_LOG="$dir/browser.log"
+  export RUPINA_STRAY_BROWSER_LOG="$dir/stray-browser.log"
+  : >"$RUPINA_STRAY_BROWSER_LOG"
+  chmod 666 "$RUPINA_STRAY_BROWSER_LOG"
+  rupina_forget_desktop
+}
+
+# Fails when anything past the fake browser was started.
+rupina_no_stray_browser() {
+  if [ -s "$RUPINA_STRAY_BROWSER_LOG" ]; then
+    echo "rupina: something other than the fake browser was started:" >&2
+    cat "$RUPINA_STRAY_BROWSER_LOG" >&2
+    return 1
+  fi
 }
 
 # Installs whatever of the named Debian packages is missing. Quiet and quick
