@@ -24,8 +24,8 @@ namespace {
 
 // A PulseAudio server with nothing to play on: it takes connections, but
 // has no sink at all. It is a second server beside the one the tests play
-// on, and perhaps a third beside the desktop's: kept off every session bus,
-// it takes no name there that another server holds.
+// on, and perhaps a third beside the desktop's: kept off every session bus
+// but one of its own, it takes no name there that another server holds.
 class SinklessServer {
 public:
     explicit SinklessServer(const QString& dir) : socket_(dir + QStringLiteral("/native")) {
