@@ -39,7 +39,7 @@ RUPINA_PACKAGE_PACKAGES=(
 # The suite's own sound server (scripts/private-sound-server): pulseaudio,
 # or where the desktop's sound is PipeWire's, PipeWire's own PulseAudio
 # server, its session manager, and setpriv, which ties the three to the one
-# process the tests stop. (rupina_sound_server, below, says which.)
+# process the tests stop. (rupina_sound_server, above, says which.)
 if [ "$(rupina_sound_server)" = pipewire ]; then
   RUPINA_SOUND_SERVER_PACKAGES=(pipewire pipewire-pulse wireplumber pipewire-bin util-linux)
 else
