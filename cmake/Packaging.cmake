@@ -102,4 +102,9 @@ foreach(soname libmpg123.so.0 libpulse.so.0)
 endforeach()
 list(JOIN rupina_loaded_at_run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
+# The package's folders are 0755 whoever builds it: an ordinary user's umask
+# (002 on Debian, where each user has a group of their own) would make them
+# 0775, which lintian rejects.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

@@ -1,8 +1,24 @@
 # SPDX-License-Identifier: MIT
-# Shared by scripts/run and scripts/test: package lists and the one installer.
+# Shared by the scripts: package lists, the one installer, the sandbox.
 # shellcheck shell=bash
 
 RUPINA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+rupina_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Which PulseAudio server the suite starts for itself: pulseaudio, unless
+# the machine's sound is PipeWire's PulseAudio server (pipewire-pulse, which
+# GNOME's pipewire-audio brings), beside which pulseaudio cannot be installed.
+# Then it is PipeWire's own, started privately (scripts/private-sound-server).
+rupina_sound_server() {
+  if ! rupina_installed pulseaudio && rupina_installed pipewire-pulse; then
+    echo pipewire
+  else
+    echo pulseaudio
+  fi
+}
 
 # What the game needs to build and to run with pictures and sound: what a
 # player's scripts/run installs, and nothing only the tests use. Its Japanese
@@ -20,6 +36,16 @@ RUPINA_PACKAGE_PACKAGES=(
   dpkg-dev
 )
 
+# The suite's own sound server (scripts/private-sound-server): pulseaudio,
+# or where the desktop's sound is PipeWire's, PipeWire's own PulseAudio
+# server, its session manager, and setpriv, which ties the three to the one
+# process the tests stop. (rupina_sound_server, above, says which.)
+if [ "$(rupina_sound_server)" = pipewire ]; then
+  RUPINA_SOUND_SERVER_PACKAGES=(pipewire pipewire-pulse wireplumber pipewire-bin util-linux)
+else
+  RUPINA_SOUND_SERVER_PACKAGES=(pulseaudio)
+fi
+
 # What the tests add: the test framework, a display, a sound
 # server with a null sink, tools that click, look and listen (and the X
 # library the end-to-end test talks to the game's window with, a font that is
@@ -29,8 +55,8 @@ RUPINA_TEST_PACKAGES=(
   libgtest-dev
   "${RUPINA_PACKAGE_PACKAGES[@]}" lintian
   xvfb xauth xdotool x11-utils imagemagick libxcb1-dev fonts-dejavu-core fontconfig
-  pulseaudio pulseaudio-utils sox libsox-fmt-mp3
-  desktop-file-utils appstream icoutils clang-format
+  "${RUPINA_SOUND_SERVER_PACKAGES[@]}" pulseaudio-utils sox libsox-fmt-mp3
+  desktop-file-utils appstream icoutils clang-format-19
   libxcb-damage0-dev dbus-daemon
 )
 
@@ -68,6 +94,21 @@ RUPINA_WINDOWS_TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest icoutils nsis python3
 )
 
+# The sandbox every script that runs the game shares: its Wine, its browser,
+# its desktop.
+
+# rupina_wine_environment DIR [--silent]: Wine kept to a prefix of its own
+# under DIR, no Mono or Gecko installer, no menu entries or file types
+# written to the user's desktop. --silent also takes its sound drivers, for
+# programs that are to find no sound server (a play-through keeps them: its
+# tunes go to the null sink).
+rupina_wine_environment() {
+  export WINEPREFIX="$1/wine" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  [ "${2:-}" = --silent ] && WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
+  mkdir -p "$WINEPREFIX"
+}
+
 # Runs "$@" with Wine kept to a prefix of its own under $1 (the rest is the
 # command): no display, no session bus, no sound server, no Mono or Gecko
 # installer, no menu entries or file types written to the user's desktop.
@@ -79,10 +120,8 @@ rupina_in_private_wine() {
   local home=$1
   shift
   (
-    export WINEPREFIX="$home/wine" WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winepulse.drv,winealsa.drv="
+    rupina_wine_environment "$home" --silent
     unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-    mkdir -p "$WINEPREFIX"
     wineserver -p
     wine wineboot -i >/dev/null 2>&1 || true
     local status=0
@@ -104,25 +143,92 @@ rupina_source_date_epoch() {
   [ -z "${SOURCE_DATE_EPOCH:-}" ] || export SOURCE_DATE_EPOCH
 }
 
+# The desktop's own variables go, so that a real xdg-open, were it reached,
+# would take the tripwire rather than the desktop's launcher.
+rupina_forget_desktop() {
+  unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+    GNOME_DESKTOP_SESSION_ID MATE_DESKTOP_SESSION_ID
+}
+
+# rupina_fake_browser DIR: a browser that only writes down what it was asked
+# to open (in DIR/browser.log), and behind it tripwires under the names of
+# the desktop's own launchers and browsers (and as $BROWSER), writing to
+# DIR/stray-browser.log, so that nothing started from here ever reaches the
+# machine's own xdg-open or browser. They are copied into DIR, made 711,
+# where any user may run them: some tests start the game as another user,
+# who may not enter the checkout.
+rupina_fake_browser() {
+  local dir=$1
+  chmod 711 "$dir"
+  cp -R "$RUPINA_ROOT/tests/tools" "$dir/tools"
+  chmod -R a+rX "$dir/tools"
+  export PATH="$dir/tools:$PATH"
+  export BROWSER="$dir/tools/stray-browser"
+  export RUPINA_BROWSER_LOG="$dir/browser.log"
+  export RUPINA_STRAY_BROWSER_LOG="$dir/stray-browser.log"
+  : >"$RUPINA_STRAY_BROWSER_LOG"
+  chmod 666 "$RUPINA_STRAY_BROWSER_LOG"
+  rupina_forget_desktop
+}
+
+# Fails when anything past the fake browser was started.
+rupina_no_stray_browser() {
+  if [ -s "$RUPINA_STRAY_BROWSER_LOG" ]; then
+    echo "rupina: something other than the fake browser was started:" >&2
+    cat "$RUPINA_STRAY_BROWSER_LOG" >&2
+    return 1
+  fi
+}
+
 # Installs whatever of the named Debian packages is missing. Quiet and quick
-# when everything is already there.
+# when everything is already there. It never removes a package: where the
+# named ones cannot go beside what the machine has, it stops with one line
+# naming what apt would remove, having installed nothing (and apt itself is
+# told to refuse a removal). While another program holds the package
+# manager (a desktop installing its updates), it says so and waits.
 rupina_ensure_packages() {
-  local missing=()
-  local pkg
+  local missing=() pkg
   for pkg in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    rupina_installed "$pkg" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "rupina: installing ${missing[*]}" >&2
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; then
-    "${sudo[@]}" apt-get update >/dev/null
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+  local install=(install -y --no-install-recommends "${missing[@]}")
+  # What apt would do, asked first: a simulation takes no lock and no root.
+  local plan
+  if ! plan=$(apt-get -s "${install[@]}" 2>&1); then
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update >/dev/null || true
+    if ! plan=$(apt-get -s "${install[@]}" 2>&1); then
+      echo "rupina: apt cannot install ${missing[*]}: $(grep '^E:' <<<"$plan" | tail -n1)" >&2
+      return 1
+    fi
   fi
+  local removed
+  removed=$(awk '/^Remv /{printf "%s ", $2}' <<<"$plan")
+  if [ -n "$removed" ]; then
+    echo "rupina: installing ${missing[*]} would remove ${removed% } from this machine: nothing installed" >&2
+    return 1
+  fi
+  echo "rupina: installing ${missing[*]}" >&2
+  local log status=0
+  log=$(mktemp)
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=0 "${install[@]}" --no-remove >/dev/null 2>"$log" || status=$?
+  if [ "$status" -ne 0 ] && grep -qi 'lock' "$log"; then
+    echo "rupina: another program is installing packages; waiting for it (up to 10 minutes)" >&2
+    status=0
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "${install[@]}" --no-remove >/dev/null 2>"$log" || status=$?
+  fi
+  if [ "$status" -ne 0 ]; then
+    # A list gone stale since the plan (a package moved on the mirror).
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update >/dev/null || true
+    status=0
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "${install[@]}" --no-remove >/dev/null 2>"$log" || status=$?
+  fi
+  [ "$status" -eq 0 ] || cat "$log" >&2
+  rm -f "$log"
+  return "$status"
 }
 
 # Configures one preset when its build folder has none yet, or when what the

@@ -54,22 +54,22 @@ rupina_start_xvfb() {
   export DISPLAY=":$(head -n1 "$dir/display")"
 }
 
-# rupina_start_pulse DIR: a PulseAudio daemon whose only sink, "nullsink",
+# rupina_start_pulse DIR: a PulseAudio server whose only sink, "nullsink",
 # plays into nothing, listening on a socket under DIR/runtime; exports
-# XDG_RUNTIME_DIR and PULSE_SERVER. It is kept off the display and off any
+# XDG_RUNTIME_DIR and PULSE_SERVER. It is pulseaudio, or PipeWire's own
+# PulseAudio server where the desktop's sound is PipeWire's
+# (scripts/private-sound-server), and is kept off the display and off any
 # D-Bus session, so that it never reaches for the developer's.
 rupina_start_pulse() {
   local dir=$1
   export XDG_RUNTIME_DIR="$dir/runtime"
   mkdir -p "$XDG_RUNTIME_DIR/pulse"
   chmod 700 "$XDG_RUNTIME_DIR"
-  "${RUPINA_OFF_THE_BUS[@]}" \
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=file:"$dir/pulse.log" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$XDG_RUNTIME_DIR/pulse/native" \
-    -L "module-null-sink sink_name=nullsink" 2>/dev/null &
+  "${RUPINA_OFF_THE_BUS[@]}" "$RUPINA_ROOT/scripts/private-sound-server" \
+    "$XDG_RUNTIME_DIR/pulse/native" nullsink >"$dir/pulse.log" 2>&1 &
   pids+=($!)
   export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && return 0; sleep 0.05; done
-  echo "rupina: PulseAudio did not start: $(tail -n1 "$dir/pulse.log" 2>/dev/null)" >&2
+  for _ in $(seq 300); do pactl info >/dev/null 2>&1 && return 0; sleep 0.05; done
+  echo "rupina: the sound server did not start: $(tail -n1 "$dir/pulse.log" 2>/dev/null)" >&2
   return 1
 }

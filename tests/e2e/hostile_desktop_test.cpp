@@ -33,8 +33,8 @@ namespace {
 
 // A PulseAudio server with nothing to play on: it takes connections, but
 // has no sink at all. It is a second server beside the one the tests play
-// on, and perhaps a third beside the desktop's: kept off every session bus,
-// it takes no name there that another server holds.
+// on, and perhaps a third beside the desktop's: kept off every session bus
+// but one of its own, it takes no name there that another server holds.
 class SinklessServer {
 public:
     explicit SinklessServer(const QString& dir) : socket_(dir + QStringLiteral("/native")) {
@@ -47,12 +47,8 @@ public:
         server_.setProcessEnvironment(env);
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.start(
-            QStringLiteral("pulseaudio"),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-target=stderr"),
-             QStringLiteral("--log-level=0"), QStringLiteral("-L"),
-             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
+        // pulseaudio, or PipeWire's own where the machine's sound is PipeWire's.
+        server_.start(QStringLiteral(RUPINA_SOUND_SERVER), {socket_});
         server_.waitForStarted(5000);
     }
     ~SinklessServer() {
@@ -61,7 +57,7 @@ public:
     }
     // Waits until the server takes connections.
     bool ready() {
-        for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {
+        for (int i = 0; i < 300 && server_.state() == QProcess::Running; ++i) {
             QProcess info;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("PULSE_SERVER"), address());

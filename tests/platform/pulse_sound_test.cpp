@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,9 +177,23 @@ TEST_F(Mp3MciOnPulse, ManyQuickRestartsLeaveOneTunePlayingAndThePlayerWhole) {
     EXPECT_TRUE(err.lines().empty());
 }
 
+// What pactl prints for the arguments; empty when it cannot say.
+QString pactlSays(const QStringList& arguments) {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), arguments);
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
 // The music's buffer lets the server sleep: the sink runs with a latency of
 // a good part of a second, not the few milliseconds a badly chosen buffer
-// brings, which wake the server thousands of times a second.
+// brings, which wake the server thousands of times a second. PulseAudio
+// says so as its sink's configured latency. PipeWire's PulseAudio server
+// says 0 there, and runs its graph in quanta of its own: what the music's
+// buffer sets is the latency it gives the music's node ("node.latency",
+// frames/rate), which is how often the graph wakes for it.
 TEST_F(Mp3MciOnPulse, TheMusicLetsTheServerRunItsSinkWithALongLatency) {
     if (qEnvironmentVariable("RUPINA_SINK_MONITOR").isEmpty()) {
         if (test_support::servicesRequired()) {
@@ -186,18 +201,27 @@ TEST_F(Mp3MciOnPulse, TheMusicLetsTheServerRunItsSinkWithALongLatency) {
         }
         GTEST_SKIP() << "no sound server (RUPINA_SINK_MONITOR is not set)";
     }
+    const QString server = pactlSays({QStringLiteral("info")});
+    ASSERT_FALSE(server.isEmpty()) << "pactl info fails";
     seam::WatchedMp3Mci mci;
     mci.sendMci(R"(play "game.mp3")");
     ASSERT_TRUE(spinUntil([&] { return seam::playingSounds(mci) == Names{"game.mp3"}; }));
     QThread::msleep(500);
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
-    ASSERT_TRUE(pactl.waitForFinished(10000));
-    const QString sinks = QString::fromUtf8(pactl.readAllStandardOutput());
-    const auto configured =
-        QRegularExpression(QStringLiteral("configured (\\d+) usec")).match(sinks);
-    ASSERT_TRUE(configured.hasMatch()) << sinks.toStdString();
-    EXPECT_GE(configured.captured(1).toLongLong(), 100000) << sinks.toStdString();
+    if (server.contains(QStringLiteral("on PipeWire"))) {
+        const QString inputs = pactlSays({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        const auto latency =
+            QRegularExpression(QStringLiteral("node\\.latency = \"(\\d+)/(\\d+)\"")).match(inputs);
+        ASSERT_TRUE(latency.hasMatch()) << inputs.toStdString();
+        const double seconds =
+            latency.captured(1).toDouble() / std::max(1.0, latency.captured(2).toDouble());
+        EXPECT_GE(seconds, 0.1) << inputs.toStdString();
+    } else {
+        const QString sinks = pactlSays({QStringLiteral("list"), QStringLiteral("sinks")});
+        const auto configured =
+            QRegularExpression(QStringLiteral("configured (\\d+) usec")).match(sinks);
+        ASSERT_TRUE(configured.hasMatch()) << sinks.toStdString();
+        EXPECT_GE(configured.captured(1).toLongLong(), 100000) << sinks.toStdString();
+    }
     mci.sendMci(R"(close "game.mp3")");
 }
 

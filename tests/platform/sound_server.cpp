@@ -43,15 +43,12 @@ std::string PrivateSoundServer::start() {
     server_.setProcessEnvironment(environment);
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")), QIODevice::Append);
-    server_.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                   QStringLiteral("-L"),
-                   QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
-                       dir_.filePath(QStringLiteral("native")),
-                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=nullsink")});
+    // pulseaudio, or PipeWire's own PulseAudio server where the machine's
+    // sound is PipeWire's; killing the script kills the whole server.
+    server_.start(QStringLiteral(RUPINA_SOUND_SERVER),
+                  {dir_.filePath(QStringLiteral("native")), QStringLiteral("nullsink")});
     if (!server_.waitForStarted(5000)) {
-        return "pulseaudio did not start: " + server_.errorString().toStdString();
+        return "the sound server did not start: " + server_.errorString().toStdString();
     }
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
@@ -61,11 +58,11 @@ std::string PrivateSoundServer::start() {
             return {};
         }
         if (server_.state() == QProcess::NotRunning) {
-            return "pulseaudio stopped at once (see its log)";
+            return "the sound server stopped at once (see its log)";
         }
         QThread::msleep(50);
     }
-    return "pulseaudio does not answer";
+    return "the sound server does not answer";
 }
 
 void PrivateSoundServer::kill() {

@@ -346,7 +346,7 @@ std::string skipTags(TuneFile& file) {
 }  // namespace
 
 OpenedTune openMp3(const std::string& path, const std::atomic<bool>* giveUp, SoundWatch* watch) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(path.c_str(), &info) != 0) {
         return {nullptr, errno == ENOENT ? "no such file" : failure("cannot look at the file")};
     }
