@@ -101,6 +101,7 @@ rupina_ensure_packages() {
 # configuration came from has changed since (the presets files, or the extra
 # cache settings given here), and builds it. A changed configuration starts
 # from a fresh cache, so a setting a preset no longer makes does not linger.
+# It builds as many jobs at a time as the machine has cores, or RUPINA_JOBS.
 rupina_build() {
   local preset=$1
   shift
@@ -117,7 +118,7 @@ rupina_build() {
     cmake --preset "$preset" "${fresh[@]}" "$@" >/dev/null || return 1
     printf '%s\n' "$wanted" >"$stamp"
   fi
-  cmake --build --preset "$preset"
+  cmake --build --preset "$preset" --parallel "${RUPINA_JOBS:-$(nproc)}"
 }
 
 # The private display, sound server and session bus of the tests and benchmarks.
