@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Shared by scripts/run and scripts/test: package lists and the one installer.
+# Sourced by the scripts of scripts/ and bench/ that install, build or start
+# services: the package lists, the one installer, the preset builder, and the
+# private services and sandboxes they share.
 # shellcheck shell=bash
 
 RUPINA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
