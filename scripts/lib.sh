@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Shared by the scripts: package lists, the one installer, the sandbox.
+# Sourced by the scripts of scripts/ and bench/ that install, build or start
+# services: the package lists, the one installer, the preset builder, and the
+# private services and sandboxes they share.
 # shellcheck shell=bash
 
 RUPINA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -235,6 +237,7 @@ rupina_ensure_packages() {
 # configuration came from has changed since (the presets files, or the extra
 # cache settings given here), and builds it. A changed configuration starts
 # from a fresh cache, so a setting a preset no longer makes does not linger.
+# It builds as many jobs at a time as the machine has cores, or RUPINA_JOBS.
 rupina_build() {
   local preset=$1
   shift
@@ -251,7 +254,7 @@ rupina_build() {
     cmake --preset "$preset" "${fresh[@]}" "$@" >/dev/null || return 1
     printf '%s\n' "$wanted" >"$stamp"
   fi
-  cmake --build --preset "$preset"
+  cmake --build --preset "$preset" --parallel "${RUPINA_JOBS:-$(nproc)}"
 }
 
 # The private display, sound server and session bus of the tests and benchmarks.

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # check-deb.sh BUILD_DIR GAMEDIR DATADIR MANDIR DOCDIR APP_ID VERSION
-# Builds the Debian package with CPack and checks it as Debian and a player
-# would: lintian finds no error and no warning; the control fields; the
-# file list under /usr (whatever prefix the build was configured with) and
-# its owners; the copyright file; and, unpacked into a throw-away root, a
-# desktop entry whose Exec and Path point at the packaged game and tunes.
+# Builds the Debian package with CPack from BUILD_DIR (the deb preset's
+# build) and checks it as Debian and a player would: lintian finds no error
+# and no warning; the control fields; the file list under /usr (whatever
+# prefix the build was configured with) and its owners; the copyright file;
+# the game hardened as Debian hardens its packages; and, unpacked into a
+# throw-away root, a desktop entry whose Exec and Path point at the packaged
+# game and tunes.
 # Depends is checked against the game itself: every library it links, and
 # every shared object it has loaded once running, comes from a package that
 # Depends names or pulls in, and Depends names nothing the game neither links
@@ -22,6 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+[ -f "$build/CPackConfig.cmake" ] ||
+  fail "no package configuration in $build: configure and build the deb preset first (scripts/test does)"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
   { cat "$out/cpack.log" >&2; fail "cpack failed"; }
 debs=("$out"/*.deb)
@@ -58,6 +62,20 @@ if ! diff -u <(rupina_layout "$prefix" "$gamedir" "$datadir" "$mandir" "$docdir"
   fail "the package differs from the game's layout (- missing, + unexpected)"
 fi
 game="$root$prefix/$gamedir/rupinahp"
+
+# Hardened as Debian builds its packages (the deb preset's flags): a
+# position-independent program, its relocations read-only once loaded
+# (-z relro) and all bound at start (-z now), and stack canaries
+# (-fstack-protector-strong). _FORTIFY_SOURCE leaves no mark to look for:
+# the game makes no call whose buffer's size the compiler knows.
+elf=$(readelf -hlW "$game")
+dynamic=$(readelf -dW "$game")
+symbols=$(readelf --dyn-syms -W "$game" | awk '{print $8}')
+grep -Eq 'Type:[[:space:]]+DYN' <<<"$elf" || fail "rupinahp is not position-independent"
+grep -q GNU_RELRO <<<"$elf" || fail "rupinahp has no read-only relocations (-z relro)"
+grep -Eq '\(BIND_NOW\)|\(FLAGS(_1)?\).*[[:space:]]NOW' <<<"$dynamic" ||
+  fail "rupinahp binds its symbols lazily (-z now)"
+grep -q '^__stack_chk_fail' <<<"$symbols" || fail "rupinahp has no stack canaries (-fstack-protector-strong)"
 
 # The copyright file: machine-readable, and every licence a Files paragraph
 # names has its text in a paragraph of its own.
