@@ -15,7 +15,11 @@ namespace {
 
 // clang-format off
 // Stand-ins for the page: the tunes write down each command they get,
-// window.open each address with its target and features.
+// window.open each address with its target and features. What they wrote
+// down comes back through a buffer of the test's own, written as UTF-8 by
+// the page's own encoder: emscripten's helpers that hand a new C string to
+// the program are not the same in every release of it (Debian 13's has no
+// allocateUTF8).
 EM_JS(void, install_page_stand_ins, (), {
     Module.heard = [];
     Module.rupinaTunes = { command: function(verb, name) { Module.heard.push(verb + ' ' + name); } };
@@ -23,19 +27,34 @@ EM_JS(void, install_page_stand_ins, (), {
     globalThis.window = { open: function(url, target, features) {
         Module.opened.push([url, target, features].join(' '));
     } };
+    Module.copyOut = function(text, buffer, size) {
+        var bytes = new TextEncoder().encode(text);
+        if (bytes.length < size) {
+            HEAPU8.set(bytes, buffer);
+            HEAPU8[buffer + bytes.length] = 0;
+        }
+        return bytes.length;
+    };
 });
-EM_JS(char*, heard_so_far, (), {
-    return allocateUTF8(Module.heard.join('|'));
+EM_JS(int, heard_so_far, (char* buffer, int size), {
+    return Module.copyOut(Module.heard.join('|'), buffer, size);
 });
-EM_JS(char*, opened_so_far, (), {
-    return allocateUTF8(Module.opened.join('|'));
+EM_JS(int, opened_so_far, (char* buffer, int size), {
+    return Module.copyOut(Module.opened.join('|'), buffer, size);
 });
 // clang-format on
 
-std::string taken(char* text) {
-    std::string out(text);
-    free(text);
-    return out;
+// What a stand-in wrote down, however long it is.
+std::string taken(int (*writtenDown)(char* buffer, int size)) {
+    std::string text(256, '\0');
+    for (;;) {
+        const int length = writtenDown(text.data(), static_cast<int>(text.size()));
+        if (length < static_cast<int>(text.size())) {
+            text.resize(static_cast<std::size_t>(length));
+            return text;
+        }
+        text.resize(static_cast<std::size_t>(length) + 1);
+    }
 }
 
 class WebPlatform : public ::testing::Test {
@@ -51,8 +70,7 @@ TEST_F(WebPlatform, TheGamesFourCommandsReachThePageAsVerbAndName) {
     mci.sendMci(R"(play "seikou.mp3")");
     mci.sendMci(R"(close "seikou.mp3")");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(taken(heard_so_far()),
-              "play game.mp3|close game.mp3|play seikou.mp3|close seikou.mp3");
+    EXPECT_EQ(taken(heard_so_far), "play game.mp3|close game.mp3|play seikou.mp3|close seikou.mp3");
 }
 
 TEST_F(WebPlatform, ACommandTheGameDoesNotKnowIsOneLineAndNothingForThePage) {
@@ -71,13 +89,13 @@ TEST_F(WebPlatform, ACommandTheGameDoesNotKnowIsOneLineAndNothingForThePage) {
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, std::string("rupina: unknown sound command: ") + command + "\n") << command;
     }
-    EXPECT_EQ(taken(heard_so_far()), "");
+    EXPECT_EQ(taken(heard_so_far), "");
 }
 
 TEST_F(WebPlatform, TheHomePageOpensInANewTabThatCannotReachTheGame) {
     rupina::platform::WebUrlLauncher browser;
     browser.open("https://rupina.example.com/");
-    EXPECT_EQ(taken(opened_so_far()), "https://rupina.example.com/ _blank noopener");
+    EXPECT_EQ(taken(opened_so_far), "https://rupina.example.com/ _blank noopener");
 }
 
 TEST_F(WebPlatform, OnlyAWebAddressIsOpened) {
@@ -89,7 +107,7 @@ TEST_F(WebPlatform, OnlyAWebAddressIsOpened) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("rupina: not a web address: ") + address + "\n");
     }
-    EXPECT_EQ(taken(opened_so_far()), "");
+    EXPECT_EQ(taken(opened_so_far), "");
 }
 
 }  // namespace
