@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -102,6 +103,9 @@ double residentMiB() {
     }
     return 0;
 }
+
+// What the bench returns where it measures nothing (CTest's skip).
+constexpr int kSkipped = 77;
 
 double loadAverage() {
     double one = 0;
@@ -280,6 +284,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The figures are PulseAudio's and the game's, beside each other: on a
+    // machine whose sound is PipeWire's, pulseaudio cannot be installed, and
+    // there is nothing to measure against (kSkipped tells the suite so).
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) {
+        std::fprintf(stderr,
+                     "rupina_sound_bench: needs pulseaudio, which this machine does not "
+                     "have (its sound is PipeWire's?): nothing measured\n");
+        return kSkipped;
+    }
     SoundServer server;
     if (!server.start()) {
         std::fprintf(stderr, "rupina_sound_bench: cannot start a PulseAudio null sink\n");
