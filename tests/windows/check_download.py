@@ -140,13 +140,22 @@ def wait_for_wine():
     subprocess.run(["wineserver", "-w"], timeout=120)
 
 
-def export_key(key):
-    """The values of one registry key, as reg.exe exports them, or None when there is no such key."""
+def export_key(key, tries=3):
+    """The values of one registry key, as reg.exe exports them, or None when there is no such key.
+
+    On a loaded machine Wine now and then fails one of the two programs this
+    takes (winepath, reg) and writes nothing; an export that wrote nothing is
+    tried again before the key is taken to be missing."""
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "key.reg")
-        wine("reg", "export", key, subprocess.run(["winepath", "-w", out], capture_output=True,
-                                                  text=True).stdout.strip(), "/y")
-        if not os.path.exists(out):
+        for attempt in range(tries):
+            if attempt:
+                time.sleep(0.5)
+            wine("reg", "export", key, subprocess.run(["winepath", "-w", out], capture_output=True,
+                                                      text=True).stdout.strip(), "/y")
+            if os.path.exists(out):
+                break
+        else:
             return None
         text = read(out).decode("utf-16")
     values = {}
@@ -352,7 +361,9 @@ def blocked(setup, state_path):
 
     def unchanged(step):
         faults.check(install_state(folder) == before, "%s changed the install folder" % step)
-        faults.check(export_key(UNINSTALL_KEY) == key_before, "%s changed the uninstall key" % step)
+        key = export_key(UNINSTALL_KEY)
+        faults.check(key == key_before,
+                     "%s changed the uninstall key: %r, before %r" % (step, key, key_before))
         faults.check(os.path.exists(shortcut), "%s removed the shortcut" % step)
 
     # wine returns when the installer has ended (waiting for the whole of
