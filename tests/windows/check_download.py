@@ -345,25 +345,38 @@ def old_windows(setup, faults):
         set_windows_version("win10")
 
 
+class Untouched:
+    """What an installer or uninstaller that the running game stops must
+    leave as it found: the install folder's files (a mark is put on a tune,
+    so that one written again shows) and the uninstall key."""
+
+    def __init__(self, faults, folder):
+        self.faults = faults
+        self.folder = folder
+        with open(os.path.join(unix_path(folder), "game.mp3"), "ab") as f:
+            f.write(b"left by the test")
+        self.files = install_state(folder)
+        self.key = export_key(UNINSTALL_KEY)
+
+    def check(self, step):
+        self.faults.check(install_state(self.folder) == self.files,
+                          "%s changed the install folder" % step)
+        key = export_key(UNINSTALL_KEY)
+        self.faults.check(key == self.key,
+                          "%s changed the uninstall key: %r, before %r" % (step, key, self.key))
+
+
 def blocked(setup, state_path):
     """What the installer and the uninstaller do while the game runs."""
     faults = Faults()
     with open(state_path, encoding="utf-8") as f:
         state = json.load(f)
     folder = state["folder"]
-    # A mark on a tune shows whether the installer wrote it again.
-    tune = os.path.join(unix_path(folder), "game.mp3")
-    with open(tune, "ab") as f:
-        f.write(b"left by the test")
-    before = install_state(folder)
-    key_before = export_key(UNINSTALL_KEY)
+    untouched = Untouched(faults, folder)
     shortcut = unix_path(state["shortcut"])
 
     def unchanged(step):
-        faults.check(install_state(folder) == before, "%s changed the install folder" % step)
-        key = export_key(UNINSTALL_KEY)
-        faults.check(key == key_before,
-                     "%s changed the uninstall key: %r, before %r" % (step, key, key_before))
+        untouched.check(step)
         faults.check(os.path.exists(shortcut), "%s removed the shortcut" % step)
 
     # wine returns when the installer has ended (waiting for the whole of
@@ -453,15 +466,9 @@ def wizard(setup, state_path, close_game):
     with open(state_path, encoding="utf-8") as f:
         state = json.load(f)
     folder = state["folder"]
+    untouched = Untouched(faults, folder)
+    unchanged = untouched.check
     tune = os.path.join(unix_path(folder), "game.mp3")
-    with open(tune, "ab") as f:
-        f.write(b"left by the test")
-    before = install_state(folder)
-    key_before = export_key(UNINSTALL_KEY)
-
-    def unchanged(step):
-        faults.check(install_state(folder) == before, "%s changed the install folder" % step)
-        faults.check(export_key(UNINSTALL_KEY) == key_before, "%s changed the uninstall key" % step)
 
     # The installer asks before its wizard shows (the message box has the
     # installer's title); Cancel ends it.
