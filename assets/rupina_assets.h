@@ -4,6 +4,8 @@
 // The game's pictures, embedded through Qt's resource system. Any executable
 // that links the rupina_assets target can open them by these paths:
 //   :/pictures/tile00.jpg … :/pictures/tile14.jpg   tiles 0–14, 200×133 JPEG
+//                                                    (not in a page's program: the
+//                                                    page hands them over)
 //   :/pictures/final.jpg                             the final piece, 200×133 JPEG
 //   :/pictures/finished.jpg                          353×500 JPEG
 //   :/pictures/hanabi0.gif, hanabi1.gif              fireworks A, B, 132×132 GIF

@@ -4,13 +4,16 @@
 and the icon in one folder, with a .br and a .gz beside every file that
 compression makes smaller, so that a server can send them as they are.
 
-    make_site.py OUT_DIR PAGE FILE...
+    make_site.py --poster-tiles JSON OUT_DIR PAGE FILE...
 
 PAGE is the page as configured (index.html.in with the sizes filled in,
 the program's size left as %RUPINA_WASM_BYTES%, which only the built
-program can tell); each FILE is copied under its own name.
+program can tell, and the poster's tiles as %RUPINA_POSTER_TILES%, which
+JSON holds: where the page lays each tile over the poster); each FILE is
+copied under its own name.
 """
 import gzip
+import json
 import os
 import shutil
 import subprocess
@@ -50,10 +53,21 @@ def compressed_copies(path):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    if len(args) < 4 or args[0] != "--poster-tiles":
         print(__doc__, file=sys.stderr)
         return 2
-    out, page, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    tiles_file, out, page, files = args[1], args[2], args[3], args[4:]
+    with open(tiles_file, encoding="utf-8") as f:
+        tiles = json.load(f)
+    # Every tile the poster shows is a file of the site, or the page would
+    # wait for a tile that can never come.
+    names = {os.path.basename(source) for source in files}
+    missing = sorted({t["picture"] for t in tiles} - names)
+    if missing:
+        print("rupina: the poster shows tiles the site does not hold: " + ", ".join(missing),
+              file=sys.stderr)
+        return 1
     os.makedirs(out, exist_ok=True)
     names = []
     for source in files:
@@ -66,10 +80,18 @@ def main():
         return 1
     with open(page, encoding="utf-8") as f:
         html = f.read().replace("%RUPINA_WASM_BYTES%", str(os.path.getsize(wasm)))
+    html = html.replace("%RUPINA_POSTER_TILES%", json.dumps(tiles, separators=(",", ":"), sort_keys=True))
     write_if_changed(os.path.join(out, "index.html"), html.encode("utf-8"))
     names.append("index.html")
     for name in names:
         compressed_copies(os.path.join(out, name))
+    # The folder is the site and nothing else: a file an earlier build left
+    # would be put on the server with it.
+    kept = set(names) | {name + suffix for name in names for suffix in (".br", ".gz")}
+    for name in os.listdir(out):
+        path = os.path.join(out, name)
+        if name not in kept and os.path.isfile(path):
+            os.remove(path)
     return 0
 
 

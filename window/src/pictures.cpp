@@ -10,13 +10,20 @@
 namespace rupina::window {
 
 namespace {
+#ifdef Q_OS_WASM
+// On a page the tiles are the page's: it fetched them for its poster and put
+// the same bytes among the program's files before the game started.
+#define RUPINA_TILE(n) "/pictures/tile" n ".jpg"
+#else
+#define RUPINA_TILE(n) ":/pictures/tile" n ".jpg"
+#endif
 const char* const kTilePaths[15] = {
-    ":/pictures/tile00.jpg", ":/pictures/tile01.jpg", ":/pictures/tile02.jpg",
-    ":/pictures/tile03.jpg", ":/pictures/tile04.jpg", ":/pictures/tile05.jpg",
-    ":/pictures/tile06.jpg", ":/pictures/tile07.jpg", ":/pictures/tile08.jpg",
-    ":/pictures/tile09.jpg", ":/pictures/tile10.jpg", ":/pictures/tile11.jpg",
-    ":/pictures/tile12.jpg", ":/pictures/tile13.jpg", ":/pictures/tile14.jpg",
+    RUPINA_TILE("00"), RUPINA_TILE("01"), RUPINA_TILE("02"), RUPINA_TILE("03"),
+    RUPINA_TILE("04"), RUPINA_TILE("05"), RUPINA_TILE("06"), RUPINA_TILE("07"),
+    RUPINA_TILE("08"), RUPINA_TILE("09"), RUPINA_TILE("10"), RUPINA_TILE("11"),
+    RUPINA_TILE("12"), RUPINA_TILE("13"), RUPINA_TILE("14"),
 };
+#undef RUPINA_TILE
 
 // One embedded picture, decoded; null, with one line on stderr, when it
 // cannot be read.

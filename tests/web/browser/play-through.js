@@ -237,12 +237,18 @@ async function openGame(context, label) {
 }
 
 // The page's own state, read without a gesture.
+// The poster counts as seen once its lettering and all fifteen tiles laid
+// over it are drawn.
 const bodyState = (game) => browserKit.evaluate(game.cdp, `(() => {
   const poster = document.getElementById('poster');
   const shown = (e) => !!e && getComputedStyle(e).display !== 'none' &&
     getComputedStyle(e).visibility !== 'hidden' && e.getBoundingClientRect().width > 0;
+  const pictures = poster ? [...poster.querySelectorAll('img')] : [];
+  const tiles = new Set(pictures.filter((i) => i.id !== 'poster-back' && i.complete && i.naturalWidth > 0)
+                                .map((i) => i.src));
   return { ready: !!document.body && document.body.classList.contains('ready'),
-           poster: !!poster && poster.complete && poster.naturalWidth > 0 && shown(poster),
+           poster: shown(poster) && pictures.length > 0 &&
+                   pictures.every((i) => i.complete && i.naturalWidth > 0) && tiles.size === 15,
            marks: window.__rupinaMarks };
 })()`);
 
