@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "rupina/window/pictures.hpp"
 
+#include <QFile>
 #include <QImageReader>
+#include <QtEndian>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -25,9 +28,25 @@ const char* const kTilePaths[15] = {
 };
 #undef RUPINA_TILE
 
+#ifdef Q_OS_WASM
+// The pixels the page decoded for a tile (beside tileNN.jpg, tileNN.bgra),
+// or null where it gave none.
+QImage pagePixels(const char* path) {
+    QString raw = QString::fromLatin1(path);
+    if (!raw.endsWith(QLatin1String(".jpg"))) return {};
+    raw.replace(raw.size() - 4, 4, QLatin1String(".bgra"));
+    QFile file(raw);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return {};
+    return fromPagePixels(file.readAll());
+}
+#endif
+
 // One embedded picture, decoded; null, with one line on stderr, when it
 // cannot be read.
 QImage decode(const char* path) {
+#ifdef Q_OS_WASM
+    if (QImage pixels = pagePixels(path); !pixels.isNull()) return pixels;
+#endif
     QImageReader reader(QString::fromLatin1(path));
     const QImage image = reader.read();
     if (image.isNull()) {
@@ -50,6 +69,25 @@ bool shownAtStart(PictureId id) {
 }
 
 }  // namespace
+
+QImage fromPagePixels(const QByteArray& file) {
+    constexpr qsizetype kHead = 12;
+    // A tile is 200 x 133; anything near the size of a screen is not a tile.
+    constexpr quint32 kLargest = 4096;
+    if (file.size() < kHead || std::memcmp(file.constData(), "BGRA", 4) != 0) return {};
+    const auto* head = reinterpret_cast<const uchar*>(file.constData());
+    const quint32 width = qFromLittleEndian<quint32>(head + 4);
+    const quint32 height = qFromLittleEndian<quint32>(head + 8);
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
+        file.size() != kHead + qsizetype(width) * height * 4)
+        return {};
+    // Already in the form the decoder gives: a copy of its own, off the
+    // file's bytes, with no conversion (whose code would be downloaded for
+    // this alone).
+    return QImage(head + kHead, int(width), int(height), int(width) * 4,
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
 
 QImage QtPicture::image() const {
     return image_.isNull() ? decode(resource_) : image_;

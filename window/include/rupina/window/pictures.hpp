@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <array>
 
@@ -71,5 +72,12 @@ private:
 
 // The embedded resource that holds a picture.
 const char* resourcePath(PictureId id);
+
+// A picture a web page decoded for the game: "BGRA", the width and the
+// height (32 bits each, little-endian), then the rows of premultiplied
+// blue, green, red and alpha bytes (Qt's premultiplied ARGB words on a
+// little-endian machine, as WebAssembly is). Null for anything else: a
+// short or long file, another kind, a size no tile has.
+QImage fromPagePixels(const QByteArray& file);
 
 }  // namespace rupina::window
