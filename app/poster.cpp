@@ -75,7 +75,8 @@ QJsonArray cutOutTiles(QImage& poster, const rupina::window::Form& form) {
         if (inner.isEmpty()) continue;
         painter.fillRect(inner, toQColor(form.backColor()));
         tiles.append(QJsonObject{
-            {QStringLiteral("picture"), QFileInfo(QString::fromLatin1(picture->resource())).fileName()},
+            {QStringLiteral("picture"),
+             QFileInfo(QString::fromLatin1(picture->resource())).fileName()},
             {QStringLiteral("x"), inner.x()},
             {QStringLiteral("y"), inner.y()},
             {QStringLiteral("w"), inner.width()},
@@ -89,8 +90,8 @@ bool writePoster(QImage poster, const rupina::window::Form& form, const QDir& ou
     const QJsonArray tiles = cutOutTiles(poster, form);
     // Flat colour and lettering need no more than 256 colours; undithered,
     // the flat areas stay flat and pack small.
-    const QImage few = poster.convertToFormat(QImage::Format_Indexed8,
-                                              Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage few =
+        poster.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     const QString picture = out.filePath(QStringLiteral("poster.png"));
     if (few.isNull() || !few.save(picture, "PNG", 0)) return fail(picture);
     const QString layout = out.filePath(QStringLiteral("poster.json"));
