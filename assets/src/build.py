@@ -31,11 +31,22 @@ import tunes  # noqa: E402
 
 TILE_W, TILE_H = 200, 133
 PREVIEW = (47, 31)
+# The finished picture is shown large, on its own, after the win: it keeps
+# the finest encoding.
 JPEG = dict(format="JPEG", quality=93, subsampling=0, optimize=False, progressive=False)
+# The sixteen tiles are never drawn larger than 0.59 of their size on a plain
+# screen (1.17 on a doubled one), and they are most of what the web page
+# fetches before the board appears. The picture is drawn in flat colours
+# with small bright details (the yellow sail, the lupins, the tree trunks),
+# which halving the chroma washes out: full chroma at quality 69 costs the
+# same bytes as quality 80 with halved chroma and keeps them. Optimized
+# Huffman tables cost the decoder nothing; baseline rather than progressive,
+# because the desktop and web decoders read baseline fastest.
+TILE_JPEG = dict(format="JPEG", quality=69, subsampling=0, optimize=True, progressive=False)
 
 
-def save_jpeg(img: Image.Image, path: str):
-    img.convert("RGB").save(path, **JPEG)
+def save_jpeg(img: Image.Image, path: str, settings=JPEG):
+    img.convert("RGB").save(path, **settings)
 
 
 def cut_tiles(main: Image.Image):
@@ -209,7 +220,7 @@ def main():
     main_img.save(os.path.join(out, "reference", "main-picture.png"), optimize=True)
     tiles = cut_tiles(main_img)
     for k, t in enumerate(tiles):
-        save_jpeg(t, os.path.join(pic, "final.jpg" if k == 15 else f"tile{k:02d}.jpg"))
+        save_jpeg(t, os.path.join(pic, "final.jpg" if k == 15 else f"tile{k:02d}.jpg"), TILE_JPEG)
     decoded = [Image.open(os.path.join(pic, "final.jpg" if k == 15 else f"tile{k:02d}.jpg")).convert("RGB")
                for k in range(16)]
     diff = preview_difference(decoded)
