@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "rupina/window/pictures.hpp"
 
+#include <QFile>
 #include <QImageReader>
 #include <string>
 #include <utility>
@@ -21,7 +22,14 @@ const char* const kTilePaths[15] = {
 // One embedded picture, decoded; null, with one line on stderr, when it
 // cannot be read.
 QImage decode(const char* path) {
-    QImageReader reader(QString::fromLatin1(path));
+    const QString name = QString::fromLatin1(path);
+#ifdef Q_OS_WASM
+    // On a page the hidden pictures come after the first frame. Until they
+    // are in (or if they never come, which the fetch says in a line of its
+    // own) there is nothing to draw, and nothing more to say.
+    if (!QFile::exists(name)) return {};
+#endif
+    QImageReader reader(name);
     const QImage image = reader.read();
     if (image.isNull()) {
         platform::writeFailureLine(std::string("picture ") + path +
@@ -72,10 +80,10 @@ const char* resourcePath(PictureId id) {
     }
 }
 
-PictureLibrary::PictureLibrary() {
+PictureLibrary::PictureLibrary(Paths pathOf) {
     for (std::size_t i = 1; i < pictures_.size(); ++i) {
         const auto id = static_cast<PictureId>(i);
-        const char* path = resourcePath(id);
+        const char* path = pathOf(id);
         if (!path) continue;
         if (!shownAtStart(id)) {
             pictures_[i] = std::make_shared<const QtPicture>(path);
