@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 #include <string>
 
