@@ -20,6 +20,14 @@
 #include "rupina/window/fonts.hpp"
 #include "rupina/window/game_session.hpp"
 #include "rupina/window/pictures.hpp"
+#ifdef Q_OS_WASM
+#include <string>
+#include <utility>
+
+#include "rupina/platform/page_file.hpp"
+#include "rupina/window/late_pictures.hpp"
+#include "rupina_late_pictures.hpp"
+#endif
 #include "startup_messages.hpp"
 
 int main(int argc, char* argv[]) {
@@ -67,11 +75,33 @@ int main(int argc, char* argv[]) {
     rupina::window::Services services{clock, sound, *browser, rupina::core::clockSeededUniform};
     const rupina::window::PictureLibrary pictures;
 
+#ifdef Q_OS_WASM
+    // The pictures of the win, which a page fetches after the first frame.
+    rupina::window::LatePictures late(rupina::assets::kLatePicturesBytes,
+                                      rupina::assets::kLatePicturesFingerprint);
+#endif
+
     rupina::window::GameSession session(pictures, services, rupina::effects::attachEffects);
     QObject::connect(&session, &rupina::window::GameSession::closed, &app, &QCoreApplication::quit);
-    QObject::connect(&session, &rupina::window::GameSession::firstFrame, &app, [&sound] {
+    QObject::connect(&session, &rupina::window::GameSession::firstFrame, &app, [&] {
         sound.release();
         rupina::platform::gameIsOnScreen();
+#ifdef Q_OS_WASM
+        // Asked for once the first frame is out, so that the frame never
+        // shares the line with it; asked for once, whatever comes back. A win
+        // before they are in shows what it has, and they join it as they come.
+        rupina::platform::fetchBesideThePage(
+            rupina::window::LatePictures::kFileName,
+            [&late, &session](std::string file) {
+                if (late.take(std::move(file)) && session.window())
+                    session.window()->hiddenPicturesArrived();
+            },
+            [] {
+                rupina::platform::writeFailureLine(std::string("the pictures of the win (") +
+                                                   rupina::window::LatePictures::kFileName +
+                                                   ") could not be fetched");
+            });
+#endif
     });
     session.start();
     return QApplication::exec();

@@ -15,3 +15,6 @@
 // and the game's two faces, subsets holding only the characters it shows:
 //   :/fonts/rupina-gothic.otf                        "Rupina Gothic" Bold
 //   :/fonts/rupina-pop.ttf                           "Rupina Pop"
+// A web program holds neither icon, nor the pictures from final.jpg to
+// kao2.gif: those come after the first frame, in rupina-late.rcc beside the
+// page, under the same paths once it is registered.

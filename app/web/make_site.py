@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the game's web site: the page, the program, the tunes, the poster
-and the icon in one folder, with a .br and a .gz beside every file that
+"""Writes the game's web site: the page, the program, the pictures of the win
+(fetched by the program after its first frame), the tunes, the poster and the
+icon in one folder, with a .br and a .gz beside every file that
 compression makes smaller, so that a server can send them as they are.
 
     make_site.py --poster-tiles JSON OUT_DIR PAGE FILE...

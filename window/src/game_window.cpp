@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <set>
 #include <utility>
 
 #include "rupina/platform/desktop_checks.hpp"
@@ -34,9 +35,12 @@ GameWindow::GameWindow(Form& form, const PictureLibrary& pictures, QWidget* pare
     watch(form);
     connect(preparation_, &PicturePreparation::firstFrame, this, &GameWindow::firstFrame);
     setWindowTitle(qstr(kFormDesign.caption));
+#ifndef Q_OS_WASM
     // One small picture serves the first frame; the icon's other sizes are
-    // handed to the window system once the window is on screen.
+    // handed to the window system once the window is on screen. A page
+    // shows no window icon, and its program carries none.
     setWindowIcon(QIcon(QStringLiteral(":/icons/rupina-32.png")));
+#endif
     // Every paint fills the background itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
 #ifdef Q_OS_WASM
@@ -107,6 +111,16 @@ void GameWindow::showSlide(const Slide& slide) {
         return;
     }
     for (const TwipRect& r : slide.touched) update(repaintRect(r));
+}
+
+void GameWindow::hiddenPicturesArrived() {
+    const std::set<qint64> forgotten = scaled_.forgetEmptyCopies();
+    for (const Control& c : form_->controls()) {
+        if (c.kind() != ControlKind::image || !c.visible()) continue;
+        const auto picture = std::static_pointer_cast<const QtPicture>(c.picture());
+        if (picture && forgotten.count(picture->pixelsKey())) update(repaintRect(c.rect()));
+    }
+    preparation_->hiddenPicturesArrived();
 }
 
 void GameWindow::fitScale() {

@@ -28,6 +28,17 @@ void PicturePreparation::firstPaint() {
     // The first frame is on its way, and goes out to the screen before the
     // event loop turns again: the rest can be got ready after it.
     QTimer::singleShot(0, this, &PicturePreparation::firstFrameShown);
+#ifndef Q_OS_WASM
+    hiddenPicturesArrived();
+#endif
+}
+
+void PicturePreparation::hiddenPicturesArrived() {
+    // A page draws its frame inside the browser's animation frame, and these
+    // turns of the event loop would come before the browser's next frame and
+    // hold back the game's showing; its hidden pictures come after that
+    // frame in any case, and are made ready when they do.
+    if (std::exchange(preparing_, true)) return;
     QTimer::singleShot(0, this, &PicturePreparation::prepareNextHiddenPicture);
 }
 

@@ -43,10 +43,16 @@ QImage pagePixels(const char* path) {
 // One embedded picture, decoded; null, with one line on stderr, when it
 // cannot be read.
 QImage decode(const char* path) {
+    const QString name = QString::fromLatin1(path);
 #ifdef Q_OS_WASM
     if (QImage pixels = pagePixels(path); !pixels.isNull()) return pixels;
+    // On a page the hidden pictures come after the first frame. Until they
+    // are in (or if they never come, which the fetch says in a line of its
+    // own) there is nothing to draw, and nothing more to say. A tile the
+    // page could not hand over is said below.
+    if (name.startsWith(QLatin1String(":/")) && !QFile::exists(name)) return {};
 #endif
-    QImageReader reader(QString::fromLatin1(path));
+    QImageReader reader(name);
     const QImage image = reader.read();
     if (image.isNull()) {
         platform::writeFailureLine(std::string("picture ") + path +
@@ -116,10 +122,10 @@ const char* resourcePath(PictureId id) {
     }
 }
 
-PictureLibrary::PictureLibrary() {
+PictureLibrary::PictureLibrary(Paths pathOf) {
     for (std::size_t i = 1; i < pictures_.size(); ++i) {
         const auto id = static_cast<PictureId>(i);
-        const char* path = resourcePath(id);
+        const char* path = pathOf(id);
         if (!path) continue;
         if (!shownAtStart(id)) {
             pictures_[i] = std::make_shared<const QtPicture>(path);

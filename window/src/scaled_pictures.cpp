@@ -24,4 +24,17 @@ const QPixmap& ScaledPictures::at(const QtPicture& picture, QSize device, qreal 
     return found->second;
 }
 
+std::set<qint64> ScaledPictures::forgetEmptyCopies() {
+    std::set<qint64> forgotten;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (!it->second.isNull()) {
+            ++it;
+            continue;
+        }
+        forgotten.insert(std::get<0>(it->first));
+        it = cache_.erase(it);
+    }
+    return forgotten;
+}
+
 }  // namespace rupina::window

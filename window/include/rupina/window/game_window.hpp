@@ -36,6 +36,11 @@ public:
     CaptionButton& restartButton() { return *restartButton_; }    // Command2
     QLineEdit& scratchBox() { return *scratchBox_; }              // Tem
 
+    // The hidden pictures have come after the first frame: each image drawn
+    // empty for want of its picture is drawn again with it, and what is
+    // made ready ahead is made now.
+    void hiddenPicturesArrived();
+
     // The window's client area in pixels at its design size.
     static QSize designClientSize();
 

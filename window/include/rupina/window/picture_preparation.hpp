@@ -25,6 +25,12 @@ public:
     // after that frame. Later calls do nothing.
     void firstPaint();
 
+    // The hidden pictures have come after the first frame (on a web page,
+    // where they are fetched once it is out): those far larger than drawn
+    // are made ready now. Elsewhere they were there from the start and are
+    // made ready after the first paint; then this does nothing.
+    void hiddenPicturesArrived();
+
 signals:
     // Once, right after the window's first frame has been painted.
     void firstFrame();
@@ -40,6 +46,7 @@ private:
     ScaledPictures& scaled_;
     const PictureLibrary& pictures_;
     bool started_ = false;
+    bool preparing_ = false;
     std::size_t next_ = 0;
 };
 

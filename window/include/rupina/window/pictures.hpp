@@ -10,6 +10,9 @@
 
 namespace rupina::window {
 
+// The embedded resource that holds a picture.
+const char* resourcePath(PictureId id);
+
 // A picture as the puzzle sees it: identity is what counts, pixels are only
 // for drawing, and the window draws scaled copies it makes once per size.
 // Every picture comes from an embedded resource, decoded whenever a scaled
@@ -52,7 +55,10 @@ private:
 // resources. A restart builds a new form over the same decoded pictures.
 class PictureLibrary {
 public:
-    PictureLibrary();
+    // Where each picture is read from: the game's own resources, or for a
+    // test, paths of its own.
+    using Paths = const char* (*)(PictureId);
+    explicit PictureLibrary(Paths pathOf = resourcePath);
 
     // The shared picture for an id; none for PictureId::none or a picture
     // that could not be decoded.
@@ -69,9 +75,6 @@ public:
 private:
     std::array<core::PictureRef, static_cast<std::size_t>(PictureId::dropSmall) + 1> pictures_{};
 };
-
-// The embedded resource that holds a picture.
-const char* resourcePath(PictureId id);
 
 // A picture a web page decoded for the game: "BGRA", the width and the
 // height (32 bits each, little-endian), then the rows of premultiplied

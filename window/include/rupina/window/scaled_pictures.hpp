@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "rupina/window/pictures.hpp"
@@ -18,6 +19,11 @@ public:
     // pixels to one (the size deviceRect gives the cell it is drawn in). A
     // picture that cannot be decoded comes back empty, and draws nothing.
     const QPixmap& at(const QtPicture& picture, QSize device, qreal ratio);
+
+    // Forgets every empty copy, for pictures that have since become readable
+    // (a page's hidden pictures, arrived after the first frame): the next
+    // paint tries them again. The pixels keys of the pictures forgotten.
+    std::set<qint64> forgetEmptyCopies();
 
 private:
     std::map<std::tuple<qint64, int, int>, QPixmap> cache_;
