@@ -16,6 +16,7 @@ copied under its own name.
 import gzip
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,6 +25,28 @@ import sys
 # pictures and tunes are compressed already, and a copy a few bytes smaller
 # is only more for the server to choose between.
 WORTHWHILE = 0.95
+
+
+def without_notes(html):
+    """The page as browsers need it: its notes to the next developer, the
+    indentation and the blank lines left out. Only whole lines of a script's
+    // notes go, and /* */ notes outside scripts: nothing a line of code
+    holds is touched."""
+    html = re.sub(r"<!--.*?-->\n?", "", html, flags=re.S)
+    out, in_script = [], False
+    for line in html.split("\n"):
+        stripped = line.strip()
+        if stripped.startswith("<script"):
+            in_script = True
+        if stripped.startswith("</script"):
+            in_script = False
+        if not stripped or (in_script and stripped.startswith("//")):
+            continue
+        out.append(stripped)
+    html = "\n".join(out) + "\n"
+    # The style sheet's notes (the script has none of this kind).
+    head, sep, rest = html.partition("<script")
+    return re.sub(r"/\*.*?\*/\n?", "", head, flags=re.S) + sep + rest
 
 
 def write_if_changed(path, data):
@@ -82,6 +105,7 @@ def main():
     with open(page, encoding="utf-8") as f:
         html = f.read().replace("%RUPINA_WASM_BYTES%", str(os.path.getsize(wasm)))
     html = html.replace("%RUPINA_POSTER_TILES%", json.dumps(tiles, separators=(",", ":"), sort_keys=True))
+    html = without_notes(html)
     write_if_changed(os.path.join(out, "index.html"), html.encode("utf-8"))
     names.append("index.html")
     for name in names:
