@@ -84,9 +84,10 @@ RUPINA_WEB_PACKAGES=(
 )
 
 # What the tests add for the web pieces that need no Qt: emscripten to build
-# the core's tests and the page's sound piece, node to run them.
+# the core's tests and the page's sound piece, node to run them, brotli for
+# the site maker's test.
 RUPINA_WEB_TEST_PACKAGES=(
-  emscripten binaryen nodejs node-acorn googletest
+  emscripten binaryen nodejs node-acorn googletest brotli
 )
 
 # What the tests add for the Windows pieces that need no Qt: the same
