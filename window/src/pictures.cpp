@@ -84,7 +84,7 @@ QImage fromPagePixels(const QByteArray& file) {
     const quint32 width = qFromLittleEndian<quint32>(head + 4);
     const quint32 height = qFromLittleEndian<quint32>(head + 8);
     if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
-        file.size() != kHead + qsizetype(width) * height * 4)
+        qint64(file.size()) != kHead + qint64(width) * qint64(height) * 4)
         return {};
     // Already in the form the decoder gives: a copy of its own, off the
     // file's bytes, with no conversion (whose code would be downloaded for
