@@ -32,32 +32,10 @@ endforeach()
 # The browser has no fonts to lend: Qt reads the game's own faces itself.
 rupina_qt_set(FEATURE_freetype ON)
 
-# Inside Core, Gui and Widgets, what the game never reaches (as for
-# Windows). Kept here where Windows leaves it out: the desktop services,
+# Inside Core, Gui and Widgets, what the game never reaches: the list the
+# Windows build leaves out too. Taken back here: the desktop services,
 # through which 作者HP opens the home page in a new tab of the browser.
-foreach(feature IN ITEMS
-        # Core
-        process sharedmemory systemsemaphore filesystemwatcher xmlstream
-        xmlstreamreader xmlstreamwriter mimetype timezone commandlineparser
-        jalalicalendar hijricalendar islamiccivilcalendar proxymodel
-        sortfilterproxymodel identityproxymodel transposeproxymodel
-        concatenatetablesproxymodel stringlistmodel gestures regularexpression
-        pcre2
-        # Gui
-        texthtmlparser textmarkdownreader textmarkdownwriter textodfwriter
-        cssparser pdf picture movie standarditemmodel filesystemmodel
-        undocommand undostack undogroup systemtrayicon whatsthis
-        image_heuristic_mask image_text imageformat_bmp imageformat_ppm
-        imageformat_xbm
-        # Widgets
-        style_stylesheet effects commandlinkbutton datetimeedit
-        textbrowser splashscreen splitter lcdnumber toolbox mdiarea statusbar
-        dial scroller graphicsview graphicseffect syntaxhighlighter sizegrip
-        calendarwidget keysequenceedit colordialog filedialog fontdialog
-        progressdialog inputdialog errormessage datawidgetmapper columnview
-        fontcombobox completer fscompleter undoview statustip)
-  rupina_qt_set(FEATURE_${feature} OFF)
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/qt-trimmed-features.cmake)
 rupina_qt_set(FEATURE_desktopservices ON)
 # Qt 6.4's page platform has no bridge to a screen reader (the browser's
 # accessibility tree is not fed), so Qt's accessibility would be code no one

@@ -20,6 +20,7 @@
 #
 # A target Qt of kind <kind> (windows, web) is made from:
 #   cmake/<kind>-qt-options.cmake            its features and settings (-C)
+#   cmake/qt-trimmed-features.cmake          what windows and web both leave out
 #   scripts/qt-patches/common/*.patch        fixes every target Qt gets,
 #   scripts/qt-patches/<kind>/*.patch        then its own, each in name order:
 #                                            unified diffs, applied with
@@ -101,6 +102,8 @@ _rupina_qt_source() {
 _rupina_qt_inputs() {
   local kind=$1 patch
   echo "$RUPINA_ROOT/cmake/$kind-qt-options.cmake"
+  # What the game's two Qt builds both leave out, which their options include.
+  [ "$kind" = host ] || echo "$RUPINA_ROOT/cmake/qt-trimmed-features.cmake"
   case $kind in
     windows) echo "$RUPINA_ROOT/cmake/mingw-w64.cmake" ;;
     web) echo "$RUPINA_EMSCRIPTEN_TOOLCHAIN" ;;

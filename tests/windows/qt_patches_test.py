@@ -52,6 +52,7 @@ class Tree:
         for name, text in WINDOWS.items():
             self.write(self.path("scripts/qt-patches/windows", name), text)
         self.write(self.path("cmake/windows-qt-options.cmake"), "set(A 1)\n")
+        self.write(self.path("cmake/qt-trimmed-features.cmake"), "set(F 1)\n")
         self.write(self.path("cmake/host-qt-options.cmake"), "set(H 1)\n")
         self.write(self.path("cmake/mingw-w64.cmake"), "set(T 1)\n")
         self.write(self.path("host/.rupina-qt"), "host 1\n")
@@ -143,6 +144,7 @@ class QtPatches(unittest.TestCase):
                                               WINDOWS["01-own.patch"].replace("Two", "Tw0")), True),
             ("a new fix", ("scripts/qt-patches/windows/03-new.patch", "x\n"), True),
             ("an option", ("cmake/windows-qt-options.cmake", "set(A 2)\n"), True),
+            ("the features both Qts leave out", ("cmake/qt-trimmed-features.cmake", "set(F 2)\n"), True),
             ("the toolchain", ("cmake/mingw-w64.cmake", "set(T 2)\n"), True),
             ("the host tools", ("host/.rupina-qt", "host 2\n"), True),
             ("the host tools' options, seen through their stamp only",
