@@ -203,4 +203,18 @@ CommandQueue& SoundThread::commands() {
     return shared_->commands;
 }
 
+SoundWatch::Standing SoundThread::standing(std::function<std::vector<std::string>()> playing) {
+    CommandQueue& queue = commands();
+    SoundWatch::Standing standing;
+    standing.waitUntilIdle = [&queue](std::chrono::milliseconds limit) {
+        return queue.waitUntilIdle(limit);
+    };
+    standing.playingSounds = [&queue, playing = std::move(playing)] {
+        if (!playing || !queue.waitUntilIdle(std::chrono::seconds(10)))
+            return std::vector<std::string>{};
+        return playing();
+    };
+    return standing;
+}
+
 }  // namespace rupina::platform

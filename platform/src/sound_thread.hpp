@@ -3,10 +3,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "rupina/platform/sound_watch.hpp"
 
 namespace rupina::platform {
 
@@ -96,6 +100,12 @@ public:
     SoundThread& operator=(const SoundThread&) = delete;
 
     CommandQueue& commands();
+
+    // Where the player stands, for a watch: how far its commands have got,
+    // and which sounds play (`playing`, asked once the commands sent so far
+    // are carried out; none where the system does not tell). Both ask this
+    // thread's commands, so this thread must outlive the watch's use of them.
+    SoundWatch::Standing standing(std::function<std::vector<std::string>()> playing);
 
 private:
     struct Shared;

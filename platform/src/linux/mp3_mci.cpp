@@ -166,18 +166,7 @@ Mp3Mci::Mp3Mci(std::unique_ptr<SoundOutput> output, SoundWatch* watch)
     if (watch == nullptr) {
         return;
     }
-    CommandQueue& commands = thread_->commands();
-    watch->watching({
-        .waitUntilIdle =
-            [&commands](std::chrono::milliseconds limit) { return commands.waitUntilIdle(limit); },
-        .playingSounds =
-            [&commands, player = player_.get()] {
-                if (!commands.waitUntilIdle(std::chrono::seconds(10))) {
-                    return std::vector<std::string>{};
-                }
-                return player->playing();
-            },
-    });
+    watch->watching(thread_->standing([player = player_.get()] { return player->playing(); }));
 }
 
 Mp3Mci::Mp3Mci(SoundWatch& watch) : Mp3Mci(makePulseOutput(), &watch) {}

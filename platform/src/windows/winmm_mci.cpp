@@ -86,12 +86,7 @@ WinmmMci::WinmmMci(Sender sender, SoundWatch* watch)
         return;
     }
     // winmm plays on its own: only how far the commands have got is known.
-    CommandQueue& commands = thread_->commands();
-    watch->watching({
-        .waitUntilIdle =
-            [&commands](std::chrono::milliseconds limit) { return commands.waitUntilIdle(limit); },
-        .playingSounds = [] { return std::vector<std::string>{}; },
-    });
+    watch->watching(thread_->standing(nullptr));
 }
 
 WinmmMci::~WinmmMci() = default;
