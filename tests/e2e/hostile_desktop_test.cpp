@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "ends_in_one_line.hpp"
 #include "game_run.hpp"
 #include "scenario.hpp"
 #include "services.hpp"
@@ -313,13 +314,9 @@ TEST(HostileWindowSystem, AScreenOf256ColoursCostsOneLine) {
     ASSERT_FALSE(screen.display().isEmpty()) << "the 8-bit Xvfb did not start";
     game.environment.insert(QStringLiteral("DISPLAY"), screen.display());
     game.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    ASSERT_TRUE(game.startAndWait(20'000)) << "the game did not end by itself";
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "the game crashed or aborted";
-    EXPECT_NE(game.exitCode(), 0);
-    const QStringList lines = game.stderrLines();
-    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.front().startsWith(u"rupina: ")) << lines.front().toStdString();
-    EXPECT_TRUE(lines.front().contains(u"colours")) << lines.front().toStdString();
+    QString line;
+    ASSERT_TRUE(endsInOneLine(game, line));
+    EXPECT_TRUE(line.contains(u"colours")) << line.toStdString();
 }
 
 }  // namespace

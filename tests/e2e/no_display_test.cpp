@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "ends_in_one_line.hpp"
 #include "game_run.hpp"
 
 namespace rupina::e2e {
@@ -43,13 +44,9 @@ TEST_P(WithoutADisplay, TheGameSaysSoInOneLineAndFails) {
     ASSERT_TRUE(game.valid());
     game.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     GetParam().arrange(game.environment);
-    ASSERT_TRUE(game.startAndWait(20'000)) << "the game did not end by itself";
-    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "the game crashed or aborted";
-    EXPECT_NE(game.exitCode(), 0);
-    const QStringList lines = game.stderrLines();
-    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.front().startsWith(u"rupina: ")) << lines.front().toStdString();
-    EXPECT_LE(lines.front().size(), 200);
+    QString line;
+    ASSERT_TRUE(endsInOneLine(game, line));
+    EXPECT_LE(line.size(), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, WithoutADisplay, ::testing::ValuesIn(kNoDisplays),
