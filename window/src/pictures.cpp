@@ -86,12 +86,15 @@ QImage fromPagePixels(const QByteArray& file) {
     if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
         qint64(file.size()) != kHead + qint64(width) * qint64(height) * 4)
         return {};
-    // Already in the form the decoder gives: a copy of its own, off the
-    // file's bytes, with no conversion (whose code would be downloaded for
-    // this alone).
-    return QImage(head + kHead, int(width), int(height), int(width) * 4,
-                  QImage::Format_ARGB32_Premultiplied)
-        .copy();
+    // Already in the form the decoder gives, so the picture is the file's
+    // own rows, with no conversion (whose code would be downloaded for this
+    // alone) and no copy: the picture holds a share of the bytes, which
+    // outlive whoever read them.
+    auto* held = new QByteArray(file);
+    return QImage(
+        reinterpret_cast<const uchar*>(held->constData()) + kHead, int(width), int(height),
+        int(width) * 4, QImage::Format_ARGB32_Premultiplied,
+        [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, held);
 }
 
 QImage QtPicture::image() const {
