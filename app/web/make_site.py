@@ -11,7 +11,11 @@ PAGE is the page as configured (index.html.in with the sizes filled in,
 the program's size left as %RUPINA_WASM_BYTES%, which only the built
 program can tell, and the poster's tiles as %RUPINA_POSTER_TILES%, which
 JSON holds: where the page lays each tile over the poster); each FILE is
-copied under its own name.
+copied under its own name, except the tiles the poster shows: those go,
+one after another, into tiles.bin, and the page is told where each lies in
+it (%RUPINA_TILE_FILES%: name, first byte, length). One file is one
+request: the browser asks for fifteen small files over six connections,
+and a slow line pays a round trip for each of the three turns.
 """
 import gzip
 import json
@@ -93,11 +97,20 @@ def main():
               file=sys.stderr)
         return 1
     os.makedirs(out, exist_ok=True)
-    names = []
-    for source in files:
+    shown = {t["picture"] for t in tiles}
+    names, bundle, parts = [], b"", []
+    for source in sorted(files, key=os.path.basename):
         name = os.path.basename(source)
+        if name in shown:
+            with open(source, "rb") as f:
+                data = f.read()
+            parts.append([name, len(bundle), len(data)])
+            bundle += data
+            continue
         shutil.copyfile(source, os.path.join(out, name))
         names.append(name)
+    write_if_changed(os.path.join(out, "tiles.bin"), bundle)
+    names.append("tiles.bin")
     wasm = os.path.join(out, "rupinahp.wasm")
     if not os.path.exists(wasm):
         print("rupina: the site has no rupinahp.wasm", file=sys.stderr)
@@ -105,6 +118,7 @@ def main():
     with open(page, encoding="utf-8") as f:
         html = f.read().replace("%RUPINA_WASM_BYTES%", str(os.path.getsize(wasm)))
     html = html.replace("%RUPINA_POSTER_TILES%", json.dumps(tiles, separators=(",", ":"), sort_keys=True))
+    html = html.replace("%RUPINA_TILE_FILES%", json.dumps(parts, separators=(",", ":")))
     html = without_notes(html)
     write_if_changed(os.path.join(out, "index.html"), html.encode("utf-8"))
     names.append("index.html")

@@ -63,26 +63,41 @@ GameWindow::GameWindow(Form& form, const PictureLibrary& pictures, QWidget* pare
             button->setPalette(palette);
             // Some systems' own button look (Windows' visual styles) draws
             // every face in the system's colour whatever the palette says;
-            // Fusion draws the face in the palette's colour everywhere.
-            if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-                fusion->setParent(button);
-                button->setStyle(fusion);
+            // Fusion draws the face in the palette's colour everywhere, and
+            // is the look a page's game has already.
+            if (button->style()->name() != QLatin1String("fusion")) {
+                if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+                    fusion->setParent(button);
+                    button->setStyle(fusion);
+                }
             }
         }
         return button;
     };
     const FormParts& parts = form_->parts();
     restartButton_ = makeButton(parts.restartButton.design());
-    const ControlDesign& scratchDesign = parts.scratchBox.design();
-    scratchBox_ = new QLineEdit(this);
-    scratchBox_->setObjectName(qstr(scratchDesign.name));
-    scratchBox_->setGeometry(drawnRect(scratchDesign.rect));
-    scratchBox_->setFont(fontFor(scratchDesign.font));
-    scratchBox_->setVisible(scratchDesign.visible);
-    scratchBox_->setFocusPolicy(Qt::NoFocus);
+    if (parts.scratchBox.design().visible) makeScratchBox();
     homePageButton_ = makeButton(parts.homePageButton.design());
     // The tab key moves between the two buttons, the author's page first.
     setTabOrder(homePageButton_, restartButton_);
+}
+
+void GameWindow::makeScratchBox() {
+    const ControlDesign& design = form_->parts().scratchBox.design();
+    scratchBox_ = new QLineEdit(this);
+    scratchBox_->setObjectName(qstr(design.name));
+    scratchBox_->setGeometry(drawnRect(design.rect));
+    scratchBox_->setFont(fontFor(design.font));
+    scratchBox_->setText(qstr(design.text));
+    scratchBox_->setFocusPolicy(Qt::NoFocus);
+    // Between the two buttons, where the design lists it.
+    if (homePageButton_) scratchBox_->stackUnder(homePageButton_);
+    scratchBox_->setVisible(design.visible);
+}
+
+QLineEdit& GameWindow::scratchBox() {
+    if (!scratchBox_) makeScratchBox();
+    return *scratchBox_;
 }
 
 void GameWindow::showForm(Form& form) {
@@ -90,8 +105,10 @@ void GameWindow::showForm(Form& form) {
     form_ = &form;
     watch(form);
     const ControlDesign& scratchDesign = form_->parts().scratchBox.design();
-    scratchBox_->setText(qstr(scratchDesign.text));
-    scratchBox_->setVisible(scratchDesign.visible);
+    if (scratchBox_ || scratchDesign.visible) {
+        scratchBox().setText(qstr(scratchDesign.text));
+        scratchBox_->setVisible(scratchDesign.visible);
+    }
     // A new game comes at the window's design size, as the first one did.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     resize(designClientSize());

@@ -237,18 +237,17 @@ async function openGame(context, label) {
 }
 
 // The page's own state, read without a gesture.
-// The poster counts as seen once its lettering and all fifteen tiles laid
-// over it are drawn.
+// The poster counts as seen once its lettering is drawn and all fifteen
+// tiles are laid over it (the page says on its canvas how many it laid).
 const bodyState = (game) => browserKit.evaluate(game.cdp, `(() => {
   const poster = document.getElementById('poster');
   const shown = (e) => !!e && getComputedStyle(e).display !== 'none' &&
     getComputedStyle(e).visibility !== 'hidden' && e.getBoundingClientRect().width > 0;
-  const pictures = poster ? [...poster.querySelectorAll('img')] : [];
-  const tiles = new Set(pictures.filter((i) => i.id !== 'poster-back' && i.complete && i.naturalWidth > 0)
-                                .map((i) => i.src));
+  const lettering = document.getElementById('poster-back');
+  const laid = poster ? poster.querySelector('canvas[data-tiles]') : null;
   return { ready: !!document.body && document.body.classList.contains('ready'),
-           poster: shown(poster) && pictures.length > 0 &&
-                   pictures.every((i) => i.complete && i.naturalWidth > 0) && tiles.size === 15,
+           poster: shown(poster) && !!lettering && lettering.complete && lettering.naturalWidth > 0 &&
+                   shown(laid) && laid.getAttribute('data-tiles') === '15',
            marks: window.__rupinaMarks };
 })()`);
 

@@ -35,6 +35,7 @@ PAGE = """<!DOCTYPE html>
   // A note on a line of its own.
   var home = 'https://example.org/a//b';  // a note after code stays
   var tiles = %RUPINA_POSTER_TILES%;
+  var files = %RUPINA_TILE_FILES%;
   var bytes = %RUPINA_WASM_BYTES%;
   var jpeg = /\\.jpg$/;
     // An indented note.
@@ -72,9 +73,11 @@ class MakeSite(unittest.TestCase):
         os.makedirs(self.src)
         self.page = self.write("index.html.in", PAGE.encode())
         self.wasm = self.write("rupinahp.wasm", b"\0asm" + b"\1" * 4000)
-        self.tile = self.write("tile00.jpg", os.urandom(3000))
+        self.tiles = [self.write("tile01.jpg", os.urandom(2000)), self.write("tile00.jpg", os.urandom(3000))]
         self.layout = self.write("poster.json", json.dumps(
-            [{"picture": "tile00.jpg", "x": 1, "y": 2, "w": 3, "h": 4}]).encode())
+            [{"picture": "tile00.jpg", "x": 1, "y": 2, "w": 3, "h": 4},
+             {"picture": "tile01.jpg", "x": 5, "y": 2, "w": 3, "h": 4},
+             {"picture": "tile00.jpg", "x": 9, "y": 2, "w": 1, "h": 1}]).encode())
 
     def write(self, name, data):
         path = os.path.join(self.src, name)
@@ -90,18 +93,34 @@ class MakeSite(unittest.TestCase):
         os.makedirs(self.out)
         with open(os.path.join(self.out, "poster.jpg"), "wb") as f:
             f.write(b"left by an earlier build")
-        result = self.make(self.wasm, self.tile)
+        result = self.make(self.wasm, *self.tiles)
         self.assertEqual(result.returncode, 0, result.stderr)
+        # The tiles are one file, not one each.
         self.assertEqual(sorted(os.listdir(self.out)),
                          ["index.html", "index.html.br", "index.html.gz", "rupinahp.wasm",
-                          "rupinahp.wasm.br", "rupinahp.wasm.gz", "tile00.jpg"])
+                          "rupinahp.wasm.br", "rupinahp.wasm.gz", "tiles.bin"])
         with open(os.path.join(self.out, "index.html"), encoding="utf-8") as f:
             html = f.read()
-        self.assertIn('var tiles = [{"h":4,"picture":"tile00.jpg","w":3,"x":1,"y":2}];', html)
+        self.assertIn('var tiles = [{"h":4,"picture":"tile00.jpg","w":3,"x":1,"y":2},', html)
         self.assertIn("var bytes = 4004;", html)
         self.assertNotIn("next developer", html)
         with open(os.path.join(self.out, "index.html.gz"), "rb") as f:
             self.assertEqual(gzip.decompress(f.read()).decode("utf-8"), html)
+
+    def test_each_tile_is_found_in_the_bundle_where_the_page_is_told(self):
+        result = self.make(self.wasm, *self.tiles)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(self.out, "index.html"), encoding="utf-8") as f:
+            html = f.read()
+        parts = json.loads(html.split("var files = ", 1)[1].split(";", 1)[0])
+        with open(os.path.join(self.out, "tiles.bin"), "rb") as f:
+            bundle = f.read()
+        self.assertEqual([name for name, _, _ in parts], ["tile00.jpg", "tile01.jpg"])
+        for name, first, length in parts:
+            with self.subTest(tile=name):
+                with open(os.path.join(self.src, name), "rb") as f:
+                    self.assertEqual(bundle[first:first + length], f.read())
+        self.assertEqual(sum(length for _, _, length in parts), len(bundle))
 
     def test_a_poster_naming_a_tile_the_site_lacks_is_refused(self):
         result = self.make(self.wasm)

@@ -34,7 +34,9 @@ public:
 
     CaptionButton& homePageButton() { return *homePageButton_; }  // Command1
     CaptionButton& restartButton() { return *restartButton_; }    // Command2
-    QLineEdit& scratchBox() { return *scratchBox_; }              // Tem
+    // Made when it is first used (the first click on a tile) unless the
+    // design shows it: a hidden box is not part of the first frame.
+    QLineEdit& scratchBox();  // Tem
 
     // The hidden pictures have come after the first frame: each image drawn
     // empty for want of its picture is drawn again with it, and what is
@@ -71,6 +73,8 @@ private:
     // What is on screen moves with a slide where it may; otherwise what the
     // slide touched is painted again.
     void showSlide(const Slide& slide);
+    // The scratch box as the form designs it.
+    void makeScratchBox();
 
     Form* form_;
     CaptionButton* restartButton_ = nullptr;  // owned by this widget, as Qt children
