@@ -251,6 +251,50 @@ const bodyState = (game) => browserKit.evaluate(game.cdp, `(() => {
            marks: window.__rupinaMarks };
 })()`);
 
+// What each tile's cell must show, part by part as Shot.cell() reads it: the
+// tile's JPEG as this browser decodes and scales it (from the site's
+// tiles.bin, where the page says each tile lies), at the place the game
+// draws the tile in its cell. Read without a gesture.
+async function tileParts(game) {
+  const inCell = cellRect(0);
+  return browserKit.evaluate(game.cdp, `(async () => {
+    const html = await (await fetch('./')).text();
+    const files = JSON.parse(/var tileFiles = (\\[.*?\\]);/.exec(html)[1]);
+    const all = await (await fetch('tiles.bin')).arrayBuffer();
+    // The picture inside the cell's one-pixel frame.
+    const image = { x: ${inCell.x + 1}, y: ${inCell.y + 1}, width: ${inCell.width - 2}, height: ${inCell.height - 2} };
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.imageSmoothingQuality = 'high';
+    const inset = 8, w = (${inCell.width} - 2 * inset) / 4, h = (${inCell.height} - 2 * inset) / 3;
+    const parts = [];
+    for (const [, first, length] of files) {
+      const bitmap = await createImageBitmap(new Blob([new Uint8Array(all, first, length)]));
+      context.drawImage(bitmap, 0, 0, image.width, image.height);
+      const data = context.getImageData(0, 0, image.width, image.height).data;
+      const tile = [];
+      for (let j = 0; j < 3; j++) {
+        for (let i = 0; i < 4; i++) {
+          const x0 = Math.round(${inCell.x} + inset + i * w), y0 = Math.round(${inCell.y} + inset + j * h);
+          const x1 = Math.round(${inCell.x} + inset + (i + 1) * w), y1 = Math.round(${inCell.y} + inset + (j + 1) * h);
+          const sum = [0, 0, 0];
+          for (let y = y0; y < y1; y++) {
+            for (let x = x0; x < x1; x++) {
+              const at = ((y - image.y) * image.width + (x - image.x)) * 4;
+              sum[0] += data[at]; sum[1] += data[at + 1]; sum[2] += data[at + 2];
+            }
+          }
+          tile.push(sum.map((v) => v / ((x1 - x0) * (y1 - y0))));
+        }
+      }
+      parts.push(tile);
+    }
+    return parts;
+  })()`);
+}
+
 async function waitForBoard(game) {
   let posterSeen = false;
   const until = Date.now() + 60000;
@@ -321,6 +365,14 @@ async function desktop(browser, layouts) {
     let shot = await game.settledBoard((s) => layoutOf(layouts, s).index >= 0,
       'the board shows none of the three starting layouts', 10000);
     check(BACKGROUND.every((r) => distance(shot.mean(r), CYAN) < 30), 'the form is cyan behind the board');
+    // The pixels the page hands the game are the tiles' own: a colour the
+    // page's readback turned round shows here.
+    const expected = await tileParts(game);
+    const start = layouts[layoutOf(layouts, shot).index];
+    const unlike = [...start.keys()].filter((cell) => start[cell] !== solver.EMPTY &&
+      !sameCell(shot.cell(cell), expected[start[cell]]));
+    check(unlike.length === 0, 'every tile on the board is drawn in its own colours',
+      `cells ${unlike.join(', ')}`);
 
     // Before any gesture: the music was asked for and refused. Nothing the
     // driver did so far is a gesture (it only looked).
