@@ -96,11 +96,7 @@ int main(int argc, char* argv[]) {
                 if (late.take(std::move(file)) && session.window())
                     session.window()->hiddenPicturesArrived();
             },
-            [] {
-                rupina::platform::writeFailureLine(std::string("the pictures of the win (") +
-                                                   rupina::window::LatePictures::kFileName +
-                                                   ") could not be fetched");
-            });
+            &rupina::window::LatePictures::missed);
 #endif
     });
     session.start();

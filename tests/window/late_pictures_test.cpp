@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,25 +23,17 @@
 namespace rupina::window {
 namespace {
 
+// Each hidden picture under ":/late-test" in place of ":", at the path it
+// has in the game's resources; the tiles where the game has them.
 const char* latePath(PictureId id) {
-    switch (id) {
-        case PictureId::finalPiece:
-            return ":/late-test/pictures/final.jpg";
-        case PictureId::finished:
-            return ":/late-test/pictures/finished.jpg";
-        case PictureId::fireworkA:
-            return ":/late-test/pictures/hanabi0.gif";
-        case PictureId::fireworkB:
-            return ":/late-test/pictures/hanabi1.gif";
-        case PictureId::fireworkC:
-            return ":/late-test/pictures/hanabi2.gif";
-        case PictureId::dropLarge:
-            return ":/late-test/pictures/kao.gif";
-        case PictureId::dropSmall:
-            return ":/late-test/pictures/kao2.gif";
-        default:
-            return resourcePath(id);
-    }
+    static std::map<PictureId, std::string> moved;
+    const char* path = resourcePath(id);
+    const int n = static_cast<int>(id);
+    const int tile0 = static_cast<int>(PictureId::tile0);
+    if (!path || (n >= tile0 && n < tile0 + 15)) return path;
+    std::string& late = moved[id];
+    if (late.empty()) late = std::string(":/late-test") + (path + 1);
+    return late.c_str();
 }
 
 std::string builtFile() {

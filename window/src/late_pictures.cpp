@@ -8,6 +8,15 @@
 
 namespace rupina::window {
 
+namespace {
+
+void say(const std::string& what) {
+    platform::writeFailureLine(std::string("the pictures of the win (") + LatePictures::kFileName +
+                               ") " + what);
+}
+
+}  // namespace
+
 LatePictures::LatePictures(std::uint64_t bytes, std::uint64_t fingerprint)
     : bytes_(bytes), fingerprint_(fingerprint) {}
 
@@ -31,25 +40,26 @@ bool LatePictures::take(std::string file) {
     // read past the end. Only the very file the program was built with goes
     // in.
     if (file.size() != bytes_) {
-        platform::writeFailureLine(std::string("the pictures of the win (") + kFileName +
-                                   ") are not this version's: " + std::to_string(file.size()) +
-                                   " bytes came, " + std::to_string(bytes_) + " were expected");
+        say("are not this version's: " + std::to_string(file.size()) + " bytes came, " +
+            std::to_string(bytes_) + " were expected");
         return false;
     }
     if (fingerprintOf(file) != fingerprint_) {
-        platform::writeFailureLine(std::string("the pictures of the win (") + kFileName +
-                                   ") are not this version's: their bytes differ");
+        say("are not this version's: their bytes differ");
         return false;
     }
     file_ = std::move(file);
     if (!QResource::registerResource(reinterpret_cast<const uchar*>(file_.data()))) {
-        platform::writeFailureLine(std::string("the pictures of the win (") + kFileName +
-                                   ") could not be opened");
+        say("could not be opened");
         file_.clear();
         return false;
     }
     registered_ = true;
     return true;
+}
+
+void LatePictures::missed() {
+    say("could not be fetched");
 }
 
 }  // namespace rupina::window

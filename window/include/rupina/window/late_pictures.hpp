@@ -28,6 +28,9 @@ public:
     // what came, and nothing changes. Once in, a second file changes nothing.
     bool take(std::string file);
 
+    // The file never came: one line says so.
+    static void missed();
+
     // 64-bit FNV-1a over every byte: what assets/late_pictures_stamp.py
     // writes down for the built file.
     static std::uint64_t fingerprintOf(std::string_view bytes);
