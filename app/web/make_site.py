@@ -90,14 +90,14 @@ def main():
         tiles = json.load(f)
     # Every tile the poster shows is a file of the site, or the page would
     # wait for a tile that can never come.
-    names = {os.path.basename(source) for source in files}
-    missing = sorted({t["picture"] for t in tiles} - names)
+    held = {os.path.basename(source) for source in files}
+    shown = {t["picture"] for t in tiles}
+    missing = sorted(shown - held)
     if missing:
         print("rupina: the poster shows tiles the site does not hold: " + ", ".join(missing),
               file=sys.stderr)
         return 1
     os.makedirs(out, exist_ok=True)
-    shown = {t["picture"] for t in tiles}
     names, bundle, parts = [], b"", []
     for source in sorted(files, key=os.path.basename):
         name = os.path.basename(source)
